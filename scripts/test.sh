@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds and runs every test: a Release build runs all tests, then a Debug
+# build with AddressSanitizer and UndefinedBehaviorSanitizer runs the unit tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+jobs=$(nproc)
+
+echo "== Release build: all tests"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/release
+ctest --test-dir build/release --output-on-failure -j "$jobs"
+
+echo "== Debug build with sanitizers: unit tests"
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARN_SANITIZE=ON >/dev/null
+cmake --build build/sanitize
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build/sanitize -L unit --output-on-failure -j "$jobs"
+echo "== All tests passed"
