@@ -12,21 +12,21 @@ constexpr int LOSING_CAPTURE_KEY = -10;
 } // namespace
 
 void MoveOrdering::ResetKillers() {
-  for (auto &ply : killers) ply[0] = ply[1] = NO_MOVE;
+  for (auto& ply : killers) ply[0] = ply[1] = NO_MOVE;
 }
 
 void MoveOrdering::ClearHistory() { std::fill(&history[0][0][0], &history[0][0][0] + 2 * 64 * 64, 0u); }
 
-void MoveOrdering::StoreKiller(const Position &, const Move &move, int ply) {
+void MoveOrdering::StoreKiller(const Position&, const Move& move, int ply) {
   if (killerSlots > 1) killers[ply][1] = killers[ply][0];
   if (killerSlots > 0) killers[ply][0] = move;
 }
 
-void MoveOrdering::BumpHistory(const Position &position, const Move &move) {
+void MoveOrdering::BumpHistory(const Position& position, const Move& move) {
   if (useHistory) ++history[position.sideToMove][move.from][move.to];
 }
 
-int MoveOrdering::OrderMoves(const Position &position, Move *list, int n, int ply, const Move &hashMove) const {
+int MoveOrdering::OrderMoves(const Position& position, Move* list, int n, int ply, const Move& hashMove) const {
   int keys[MAX_MOVES];
   int front = 0;
   for (int i = 0; i < n; ++i) {
@@ -63,10 +63,10 @@ int MoveOrdering::OrderMoves(const Position &position, Move *list, int n, int pl
   return front;
 }
 
-void MoveOrdering::SortByHistory(const Position &position, Move *list, int start, int n) const {
+void MoveOrdering::SortByHistory(const Position& position, Move* list, int start, int n) const {
   if (!useHistory || start >= n) return;
   int keys[MAX_MOVES];
-  const auto &table = history[position.sideToMove];
+  const auto& table = history[position.sideToMove];
   // Counters far beyond the int range cannot occur in one search; clamp anyway.
   for (int i = start; i < n; ++i)
     keys[i - start] = int(std::min<std::uint32_t>(table[list[i].from][list[i].to], 0x7FFFFFFF));

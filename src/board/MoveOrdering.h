@@ -51,30 +51,30 @@ public:
   void ResetKillers();
   void ClearHistory();
   // Remembers a quiet move that caused a cutoff at the ply.
-  void StoreKiller(const Position &position, const Move &move, int ply);
-  void BumpHistory(const Position &position, const Move &move);
+  void StoreKiller(const Position& position, const Move& move, int ply);
+  void BumpHistory(const Position& position, const Move& move);
 
   // Brings the hash move, the good captures, the promotions and the killers
   // to the front in key order; the rest keeps its place. Returns how many
   // moves are in front.
-  int OrderMoves(const Position &position, Move *list, int n, int ply, const Move &hashMove) const;
+  int OrderMoves(const Position& position, Move* list, int n, int ply, const Move& hashMove) const;
   // Sorts list[start..n-1] by history counts (nothing when history is off).
-  void SortByHistory(const Position &position, Move *list, int start, int n) const;
+  void SortByHistory(const Position& position, Move* list, int start, int n) const;
 
   // Orders the quiescence moves and returns how many of the first ones are
   // worth searching (all of them in check).
   template <class Evaluator>
-  int SelectQuiescenceMoves(Evaluator &evaluator, Position &position, Move *list, int n, int alpha) const;
+  int SelectQuiescenceMoves(Evaluator& evaluator, Position& position, Move* list, int n, int alpha) const;
   // The ordering score of one root move; ILLEGAL_ROOT_MOVE when it leaves the king in check.
-  template <class Evaluator> int ScoreRootMove(Evaluator &evaluator, Position &position, const Move &move) const;
+  template <class Evaluator> int ScoreRootMove(Evaluator& evaluator, Position& position, const Move& move) const;
   // Scores and sorts the root moves (the illegal ones last) and returns the
   // number of legal ones. easyFlag says the best beats every other legal move by 100 or more.
   template <class Evaluator>
-  int OrderRootMoves(Evaluator &evaluator, Position &position, Move *list, int n, const Move &preferredMove,
-                     int &easyFlag) const;
+  int OrderRootMoves(Evaluator& evaluator, Position& position, Move* list, int n, const Move& preferredMove,
+                     int& easyFlag) const;
 
 private:
-  bool isKiller(const Move &move, int ply) const {
+  bool isKiller(const Move& move, int ply) const {
     return (move.from == killers[ply][0].from && move.to == killers[ply][0].to) ||
            (move.from == killers[ply][1].from && move.to == killers[ply][1].to);
   }
@@ -84,11 +84,11 @@ private:
 constexpr int QUIESCENCE_PRUNED_KEY = -2000;
 
 template <class Evaluator>
-int MoveOrdering::SelectQuiescenceMoves(Evaluator &evaluator, Position &position, Move *list, int n, int alpha) const {
+int MoveOrdering::SelectQuiescenceMoves(Evaluator& evaluator, Position& position, Move* list, int n, int alpha) const {
   int keys[MAX_MOVES];
   int pruned = 0;
   for (int i = 0; i < n; ++i) {
-    const Move &move = list[i];
+    const Move& move = list[i];
     int key;
     if (move.captured != 0) {
       if (move.captured == KING) {
@@ -128,7 +128,7 @@ int MoveOrdering::SelectQuiescenceMoves(Evaluator &evaluator, Position &position
 }
 
 template <class Evaluator>
-int MoveOrdering::ScoreRootMove(Evaluator &evaluator, Position &position, const Move &move) const {
+int MoveOrdering::ScoreRootMove(Evaluator& evaluator, Position& position, const Move& move) const {
   const int mover = position.sideToMove;
   int gain = 0;
   const int victim = pieceType(position.board[move.to]);
@@ -163,8 +163,8 @@ int MoveOrdering::ScoreRootMove(Evaluator &evaluator, Position &position, const 
 }
 
 template <class Evaluator>
-int MoveOrdering::OrderRootMoves(Evaluator &evaluator, Position &position, Move *list, int n, const Move &preferredMove,
-                                 int &easyFlag) const {
+int MoveOrdering::OrderRootMoves(Evaluator& evaluator, Position& position, Move* list, int n, const Move& preferredMove,
+                                 int& easyFlag) const {
   evaluator.prepareEvaluation(position);
   int keys[MAX_MOVES];
   for (int i = 0; i < n; ++i)

@@ -7,21 +7,21 @@ namespace tarn {
 
 namespace {
 
-std::byte *&linkOf(std::byte *block) { return *reinterpret_cast<std::byte **>(block); }
+std::byte*& linkOf(std::byte* block) { return *reinterpret_cast<std::byte**>(block); }
 
-void freeChunk(std::byte *chunk) { ::operator delete(chunk, std::align_val_t(8)); }
+void freeChunk(std::byte* chunk) { ::operator delete(chunk, std::align_val_t(8)); }
 
 } // namespace
 
 BlockPool::~BlockPool() { reset(true); }
 
-std::byte *BlockPool::takeChunk() {
-  std::byte *chunk = nullptr;
+std::byte* BlockPool::takeChunk() {
+  std::byte* chunk = nullptr;
   if (!spare_chunks.empty()) {
     chunk = spare_chunks.back();
     spare_chunks.pop_back();
   } else {
-    chunk = static_cast<std::byte *>(::operator new(CHUNK_BYTES, std::align_val_t(8), std::nothrow));
+    chunk = static_cast<std::byte*>(::operator new(CHUNK_BYTES, std::align_val_t(8), std::nothrow));
     if (!chunk) return nullptr;
   }
   chunks.push_back(chunk);
@@ -30,29 +30,29 @@ std::byte *BlockPool::takeChunk() {
 }
 
 // A block must be strictly smaller than the bytes left in the current chunk.
-std::byte *BlockPool::carve(std::size_t bytes) {
+std::byte* BlockPool::carve(std::size_t bytes) {
   if (chunks.empty() || std::size_t(chunks.back() + CHUNK_BYTES - next_free_byte) <= bytes) {
     if (!takeChunk()) return nullptr;
   }
-  std::byte *block = next_free_byte;
+  std::byte* block = next_free_byte;
   next_free_byte += bytes;
   linkOf(block) = nullptr;
   return block + BLOCK_HEADER_BYTES;
 }
 
-void *BlockPool::allocate(std::size_t n) {
+void* BlockPool::allocate(std::size_t n) {
   LockGuard guard(lock);
   if (free_blocks) {
-    std::byte *block = free_blocks;
+    std::byte* block = free_blocks;
     free_blocks = linkOf(block);
     return block + BLOCK_HEADER_BYTES;
   }
   return carve(blockBytes(n));
 }
 
-void BlockPool::release(void *payload) {
+void BlockPool::release(void* payload) {
   LockGuard guard(lock);
-  std::byte *block = static_cast<std::byte *>(payload) - BLOCK_HEADER_BYTES;
+  std::byte* block = static_cast<std::byte*>(payload) - BLOCK_HEADER_BYTES;
   linkOf(block) = free_blocks;
   free_blocks = block;
 }
@@ -60,8 +60,8 @@ void BlockPool::release(void *payload) {
 void BlockPool::reset(bool giveBack) {
   LockGuard guard(lock);
   if (giveBack) {
-    for (std::byte *chunk : spare_chunks) freeChunk(chunk);
-    for (std::byte *chunk : chunks) freeChunk(chunk);
+    for (std::byte* chunk : spare_chunks) freeChunk(chunk);
+    for (std::byte* chunk : chunks) freeChunk(chunk);
     spare_chunks.clear();
     spare_chunks.shrink_to_fit();
   } else {
@@ -81,7 +81,7 @@ void BlockPool::reserve(std::size_t n, std::size_t count) {
   chunks.reserve(chunks.size() + spare_chunks.size() + neededChunks);
   spare_chunks.reserve(spare_chunks.size() + chunks.capacity());
   for (std::size_t i = 0; i < neededChunks; ++i) {
-    auto *chunk = static_cast<std::byte *>(::operator new(CHUNK_BYTES, std::align_val_t(8), std::nothrow));
+    auto* chunk = static_cast<std::byte*>(::operator new(CHUNK_BYTES, std::align_val_t(8), std::nothrow));
     if (!chunk) return;
     spare_chunks.push_back(chunk);
   }

@@ -27,14 +27,14 @@ public:
   BlockPool() = default;
   // Returns every chunk to the system.
   ~BlockPool();
-  BlockPool(const BlockPool &) = delete;
-  BlockPool &operator=(const BlockPool &) = delete;
+  BlockPool(const BlockPool&) = delete;
+  BlockPool& operator=(const BlockPool&) = delete;
 
   // n usable bytes, 8-byte aligned; null when the system has no memory left.
   // A freed block is reused first, whatever n is.
-  void *allocate(std::size_t n);
+  void* allocate(std::size_t n);
   // Puts the block back for reuse. `block` came from allocate on this pool.
-  void release(void *block);
+  void release(void* block);
   // Forgets every block at once. With giveBack the chunks go back to the
   // system; without it they are kept and reused by later allocations.
   void reset(bool giveBack);
@@ -48,13 +48,13 @@ public:
   std::size_t spareChunks() const;
 
 private:
-  std::byte *takeChunk(); // under the lock
-  std::byte *carve(std::size_t bytes);
+  std::byte* takeChunk(); // under the lock
+  std::byte* carve(std::size_t bytes);
 
-  std::vector<std::byte *> chunks;       // in use, newest last
-  std::vector<std::byte *> spare_chunks; // kept for reuse
-  std::byte *next_free_byte = nullptr;   // inside the newest chunk
-  std::byte *free_blocks = nullptr;      // freed blocks, linked through their headers
+  std::vector<std::byte*> chunks;       // in use, newest last
+  std::vector<std::byte*> spare_chunks; // kept for reuse
+  std::byte* next_free_byte = nullptr;  // inside the newest chunk
+  std::byte* free_blocks = nullptr;     // freed blocks, linked through their headers
   mutable Lock lock;
 };
 

@@ -23,7 +23,7 @@ class HashItem {
 public:
   virtual ~HashItem() = default;
   // True when both items have the same key.
-  virtual bool equals(const HashItem &other) const = 0;
+  virtual bool equals(const HashItem& other) const = 0;
   // The item's 64-bit key; equal items have equal keys.
   virtual std::uint64_t hash() const = 0;
 };
@@ -53,15 +53,15 @@ public:
   std::uint32_t move_to = NO_SQUARE;
   std::uint32_t move_promotion = NO_PIECE_TYPE;
 
-  bool equals(const HashItem &other) const override {
-    const auto &entry = static_cast<const TTEntry &>(other);
+  bool equals(const HashItem& other) const override {
+    const auto& entry = static_cast<const TTEntry&>(other);
     return key == entry.key && key_extension == entry.key_extension;
   }
   std::uint64_t hash() const override { return key; }
   int boundKind() const { return flags & BOUND_MASK; }
 
   // The part of the identity the position key leaves out.
-  static std::uint16_t KeyExtension(const Position &position, int repetitions) {
+  static std::uint16_t KeyExtension(const Position& position, int repetitions) {
     return std::uint16_t(position.castleState[BLACK] | position.castleState[WHITE] << 3 | repetitions << 6 |
                          (position.doubleStepSquare[opponent(position.sideToMove)] & 63) << 8 |
                          (position.sideToMove == BLACK ? 0x8000 : 0));
@@ -75,21 +75,21 @@ class HashTable {
 public:
   // `entryPool` supplies the entries insertEntry creates (the transposition
   // table's pool); tables that only use insert may pass null.
-  HashTable(std::uint32_t my_size, std::uint32_t capacity, BlockPool *entryPool = nullptr);
+  HashTable(std::uint32_t my_size, std::uint32_t capacity, BlockPool* entryPool = nullptr);
   ~HashTable();
-  HashTable(const HashTable &) = delete;
-  HashTable &operator=(const HashTable &) = delete;
+  HashTable(const HashTable&) = delete;
+  HashTable& operator=(const HashTable&) = delete;
 
   // The stored item equal to the probe (the first one from the bucket's head), or null.
-  HashItem *lookup(const HashItem &probe) const;
+  HashItem* lookup(const HashItem& probe) const;
   // Adds an item the caller owns. False when the table is full, or with
   // checkDuplicates when an equal item is stored. The item goes to its bucket's head.
-  bool insert(HashItem *item, bool checkDuplicates);
+  bool insert(HashItem* item, bool checkDuplicates);
   // The transposition insert, for an entry the caller looked up and did not
   // find: a new entry at its bucket's tail while there is room, else one of
   // at most four entries from the bucket's cursor on is overwritten (one of
   // another generation, or the shallowest one shallower than the new entry).
-  InsertResult insertEntry(const TTEntry &entry);
+  InsertResult insertEntry(const TTEntry& entry);
   // Forgets every item (without touching them); the buckets become empty.
   void clear();
 
@@ -100,23 +100,23 @@ public:
 private:
   static constexpr int SLOTS = 10;
   struct NodeBlock {
-    NodeBlock *prev;
-    NodeBlock *next;
+    NodeBlock* prev;
+    NodeBlock* next;
     int begin, end; // used slots [begin, end)
     std::uint64_t keys[SLOTS];
-    HashItem *items[SLOTS];
+    HashItem* items[SLOTS];
   };
   struct Bucket {
-    NodeBlock *head = nullptr; // null: the bucket does not exist yet
-    NodeBlock *tail = nullptr;
-    NodeBlock *cursorBlock = nullptr; // the replacing insert's resume point; null = none
+    NodeBlock* head = nullptr; // null: the bucket does not exist yet
+    NodeBlock* tail = nullptr;
+    NodeBlock* cursorBlock = nullptr; // the replacing insert's resume point; null = none
     int cursorSlot = 0;
   };
 
   std::uint32_t bucketIndex(std::uint64_t key, int line) const;
-  NodeBlock *newBlock(int firstSlot);
-  void appendAtTail(Bucket &bucket, HashItem *item, std::uint64_t key);
-  void insertAtHead(Bucket &bucket, HashItem *item, std::uint64_t key);
+  NodeBlock* newBlock(int firstSlot);
+  void appendAtTail(Bucket& bucket, HashItem* item, std::uint64_t key);
+  void insertAtHead(Bucket& bucket, HashItem* item, std::uint64_t key);
 
   std::uint32_t my_size;
   std::uint32_t capacity;
@@ -126,11 +126,11 @@ private:
   std::size_t blockCount;
   std::unique_ptr<NodeBlock[]> blocks;
   std::size_t blocksUsed = 0;
-  BlockPool *entryPool;
+  BlockPool* entryPool;
 };
 
 // Shows "Assertion failed: CONDITION at FILE line LINE" captioned "Bug!"
 // through the current message sink, then ends the program.
-[[noreturn]] void ReportAssertionFailure(const char *condition, const char *file, int line);
+[[noreturn]] void ReportAssertionFailure(const char* condition, const char* file, int line);
 
 } // namespace tarn

@@ -23,14 +23,14 @@ MessageAnswer RecordingMessageSink::show(std::string_view text, std::string_view
 
 namespace {
 ConsoleMessageSink consoleSink;
-std::atomic<MessageSink *> currentSink{nullptr};
+std::atomic<MessageSink*> currentSink{nullptr};
 } // namespace
 
-MessageSink &CurrentMessageSink() {
-  MessageSink *sink = currentSink.load();
+MessageSink& CurrentMessageSink() {
+  MessageSink* sink = currentSink.load();
   return sink ? *sink : consoleSink;
 }
 
-void SetMessageSink(MessageSink *sink) { currentSink.store(sink); }
+void SetMessageSink(MessageSink* sink) { currentSink.store(sink); }
 
 } // namespace tarn

@@ -55,7 +55,7 @@ private:
 // table's assertion report, the search's timer warning). A ConsoleMessageSink
 // until replaced. The sink must outlive its use; SetMessageSink(nullptr)
 // restores the console sink.
-MessageSink &CurrentMessageSink();
-void SetMessageSink(MessageSink *sink);
+MessageSink& CurrentMessageSink();
+void SetMessageSink(MessageSink* sink);
 
 } // namespace tarn

@@ -23,7 +23,7 @@ ThreadTimerService::~ThreadTimerService() {
 bool ThreadTimerService::startTimer(int id, std::uint32_t periodMs, Callback callback) {
   {
     std::lock_guard lock(mutex_);
-    const bool taken = std::any_of(timers_.begin(), timers_.end(), [id](const Timer &t) { return t.id == id; });
+    const bool taken = std::any_of(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.id == id; });
     if (taken || int(timers_.size()) >= maxTimers_ || periodMs == 0) return false;
     timers_.push_back({id, periodMs, TickCount() + periodMs, std::move(callback)});
   }
@@ -36,7 +36,7 @@ void ThreadTimerService::killTimer(int id) {
   std::unique_lock<std::mutex> callbackLock;
   if (std::this_thread::get_id() != thread_.get_id()) callbackLock = std::unique_lock(callbackMutex_);
   std::lock_guard lock(mutex_);
-  std::erase_if(timers_, [id](const Timer &t) { return t.id == id; });
+  std::erase_if(timers_, [id](const Timer& t) { return t.id == id; });
 }
 
 void ThreadTimerService::loop() {
@@ -46,7 +46,7 @@ void ThreadTimerService::loop() {
     // Signed differences keep the comparison right across the counter's wrap.
     std::int32_t wait = 1000;
     std::vector<std::pair<int, Callback>> due;
-    for (Timer &timer : timers_) {
+    for (Timer& timer : timers_) {
       const std::int32_t left = std::int32_t(timer.nextDue - now);
       if (left <= 0) {
         due.emplace_back(timer.id, timer.callback);
@@ -60,12 +60,12 @@ void ThreadTimerService::loop() {
       lock.unlock();
       {
         std::lock_guard callbackLock(callbackMutex_);
-        for (auto &[id, callback] : due) {
+        for (auto& [id, callback] : due) {
           // A timer killed by an earlier callback of this round does not fire.
           bool alive;
           {
             std::lock_guard relock(mutex_);
-            alive = std::any_of(timers_.begin(), timers_.end(), [id = id](const Timer &t) { return t.id == id; });
+            alive = std::any_of(timers_.begin(), timers_.end(), [id = id](const Timer& t) { return t.id == id; });
           }
           if (alive) callback(id);
         }

@@ -50,7 +50,7 @@ std::unique_ptr<WorkerThread> WorkerThread::Start(std::function<void()> body, Th
       state->done = true;
       state->ended.notify_all();
     });
-  } catch (const std::system_error &) {
+  } catch (const std::system_error&) {
     return nullptr;
   }
   return worker;

@@ -32,8 +32,8 @@ public:
   // Waits for the end of the thread (unbounded) unless called from the thread
   // itself, which is then left to finish on its own.
   ~WorkerThread();
-  WorkerThread(const WorkerThread &) = delete;
-  WorkerThread &operator=(const WorkerThread &) = delete;
+  WorkerThread(const WorkerThread&) = delete;
+  WorkerThread& operator=(const WorkerThread&) = delete;
 
   // Changes the priority of the running thread; false when the system refused.
   bool setPriority(ThreadPriority priority);

@@ -16,40 +16,40 @@ namespace {
 // Material from the records; evaluate answers from a table of position keys.
 struct StubEvaluator {
   std::map<Key, int> positional;
-  int materialBalance(const Position &p, int side) { return p.material[side].value - p.material[opponent(side)].value; }
-  int materialBalanceAfter(Position &p, const Move &m) {
+  int materialBalance(const Position& p, int side) { return p.material[side].value - p.material[opponent(side)].value; }
+  int materialBalanceAfter(Position& p, const Move& m) {
     int balance = materialBalance(p, p.sideToMove) + PieceValue[m.captured];
     if (m.isPromotion()) balance += PieceValue[m.promotion] - PieceValue[PAWN];
     return balance;
   }
-  int evaluate(Position &p, int, int) {
+  int evaluate(Position& p, int, int) {
     const auto it = positional.find(p.key);
     return it == positional.end() ? 0 : it->second;
   }
-  void prepareEvaluation(const Position &) {}
+  void prepareEvaluation(const Position&) {}
 };
 
-Position fromFen(const std::string &fen) {
+Position fromFen(const std::string& fen) {
   Position position;
   std::string error;
   EXPECT_TRUE(SetFromFen(position, fen, error)) << error;
   return position;
 }
 
-Move engineMove(Position &position, const std::string &text) {
+Move engineMove(Position& position, const std::string& text) {
   const Move move = ParseEngineMove(position, text);
   EXPECT_FALSE(move.isNull()) << text;
   return move;
 }
 
-std::vector<std::string> texts(const Move *list, int n) {
+std::vector<std::string> texts(const Move* list, int n) {
   std::vector<std::string> out;
   for (int i = 0; i < n; ++i) out.push_back(MoveToEngineText(list[i]));
   return out;
 }
 
 struct Generated {
-  explicit Generated(Position &position) {
+  explicit Generated(Position& position) {
     MoveGenerator generator(position, 1);
     count = GenerateMoves(generator, list, false);
   }
@@ -104,7 +104,7 @@ TEST(MoveOrdering, KillerSlotsFollowTheSetting) {
     int slots;
     Move slot0, slot1;
   };
-  for (const Case &c : {Case{2, second, first}, Case{1, second, NO_MOVE}, Case{0, NO_MOVE, NO_MOVE}}) {
+  for (const Case& c : {Case{2, second, first}, Case{1, second, NO_MOVE}, Case{0, NO_MOVE, NO_MOVE}}) {
     MoveOrdering ordering;
     ordering.killerSlots = c.slots;
     ordering.StoreKiller(position, first, 3);
@@ -138,7 +138,7 @@ TEST(MoveOrdering, HistorySortsTheRestAndCanBeTurnedOff) {
   EXPECT_EQ(texts(unsorted.list, unsorted.count), before);
 }
 
-int quiescenceSelection(Position &position, Move *list, int alpha, int &generated) {
+int quiescenceSelection(Position& position, Move* list, int alpha, int& generated) {
   MoveGenerator generator(position, 1);
   generated = GenerateCaptures(generator, list);
   StubEvaluator evaluator;
@@ -190,7 +190,7 @@ TEST_P(OrderRootMovesTest, EasyMoveNeedsAHundredUnitLead) {
   // The knight on d1 is pinned: its four moves leave the king in check.
   Position position = fromFen("4k3/8/8/8/8/8/P7/r2NK3 w - - 0 1");
   StubEvaluator evaluator;
-  auto setScore = [&](const std::string &text, int score) {
+  auto setScore = [&](const std::string& text, int score) {
     const Move move = engineMove(position, text);
     const UndoInfo undo = SaveUndo(position);
     MakeMove(position, move);
@@ -227,8 +227,8 @@ INSTANTIATE_TEST_SUITE_P(Leads, OrderRootMovesTest,
 
 TEST(ScoreRootMove, CapturesCountTheExchangeWhenTheSquareIsGuarded) {
   struct Case {
-    const char *fen;
-    const char *move;
+    const char* fen;
+    const char* move;
     int score;
   };
   const Case cases[] = {
@@ -237,7 +237,7 @@ TEST(ScoreRootMove, CapturesCountTheExchangeWhenTheSquareIsGuarded) {
       {"4k3/8/4p3/3b4/8/8/8/3QK3 w - - 0 1", "d1d5", -360 / 16 + 10}, // queen for bishop loses 360
       {"4k3/8/8/8/8/8/8/3QK3 w - - 0 1", "d1d8", 25},                 // a quiet check
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     Position position = fromFen(c.fen);
     StubEvaluator evaluator;
     MoveOrdering ordering;

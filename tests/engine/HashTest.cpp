@@ -12,7 +12,7 @@ namespace {
 
 struct KeyedItem final : HashItem {
   KeyedItem(std::uint64_t key, int tag) : key(key), tag(tag) {}
-  bool equals(const HashItem &other) const override { return key == static_cast<const KeyedItem &>(other).key; }
+  bool equals(const HashItem& other) const override { return key == static_cast<const KeyedItem&>(other).key; }
   std::uint64_t hash() const override { return key; }
   std::uint64_t key;
   int tag;
@@ -37,7 +37,7 @@ TEST(HashTable, DuplicatesAreRefusedOnRequestAndOtherwiseTheNewestWins) {
   EXPECT_EQ(table.itemCount(), 1u);
   EXPECT_TRUE(table.insert(&third, false));
   EXPECT_EQ(table.itemCount(), 2u);
-  EXPECT_EQ(static_cast<KeyedItem *>(table.lookup(KeyedItem(42, 0)))->tag, 3);
+  EXPECT_EQ(static_cast<KeyedItem*>(table.lookup(KeyedItem(42, 0)))->tag, 3);
 }
 
 TEST(HashTable, ManyItemsInOneBucketKeepTheirOrderAndAreAllFound) {
@@ -45,8 +45,8 @@ TEST(HashTable, ManyItemsInOneBucketKeepTheirOrderAndAreAllFound) {
   HashTable table(1, 100);
   std::vector<KeyedItem> items;
   for (int i = 0; i < 35; ++i) items.emplace_back(std::uint64_t(i) * 1000 + 7, i);
-  for (auto &item : items) ASSERT_TRUE(table.insert(&item, true));
-  for (auto &item : items) EXPECT_EQ(table.lookup(item), &item);
+  for (auto& item : items) ASSERT_TRUE(table.insert(&item, true));
+  for (auto& item : items) EXPECT_EQ(table.lookup(item), &item);
   EXPECT_EQ(table.lookup(KeyedItem(999999, 0)), nullptr);
   table.clear();
   EXPECT_EQ(table.itemCount(), 0u);
@@ -64,7 +64,7 @@ TTEntry makeEntry(std::uint64_t key, int depth, int age) {
 
 // A one-bucket table filled with entries of the given depths, all of generation 0.
 struct FullTable {
-  explicit FullTable(const std::vector<int> &depths) : table(1, std::uint32_t(depths.size()), &pool) {
+  explicit FullTable(const std::vector<int>& depths) : table(1, std::uint32_t(depths.size()), &pool) {
     for (std::size_t i = 0; i < depths.size(); ++i)
       EXPECT_EQ(table.insertEntry(makeEntry(100 + i, depths[i], 0)), INSERTED);
   }
@@ -114,7 +114,7 @@ TEST(HashTable, ReplacedEntryCarriesEveryNewField) {
   TTEntry probe;
   probe.key = 555;
   probe.key_extension = 0x8123;
-  auto *found = static_cast<TTEntry *>(full.table.lookup(probe));
+  auto* found = static_cast<TTEntry*>(full.table.lookup(probe));
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->score, -321);
   EXPECT_EQ(found->depth, 24);
@@ -149,9 +149,9 @@ TEST(BlockPool, BlocksAreAlignedAndAChunkServesAFixedNumber) {
   EXPECT_EQ(BlockPool::blockBytes(32), 40u);
   EXPECT_EQ(BlockPool::blockBytes(33), 48u);
   BlockPool pool;
-  std::set<void *> blocks;
+  std::set<void*> blocks;
   for (int i = 0; i < 102; ++i) {
-    void *block = pool.allocate(32);
+    void* block = pool.allocate(32);
     ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block) % 8, 0u);
     blocks.insert(block);
   }
@@ -163,8 +163,8 @@ TEST(BlockPool, BlocksAreAlignedAndAChunkServesAFixedNumber) {
 
 TEST(BlockPool, ReleasedBlocksAreReusedFirst) {
   BlockPool pool;
-  void *a = pool.allocate(40);
-  void *b = pool.allocate(40);
+  void* a = pool.allocate(40);
+  void* b = pool.allocate(40);
   pool.release(a);
   pool.release(b);
   EXPECT_EQ(pool.allocate(40), b);
