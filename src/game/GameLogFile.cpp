@@ -6,8 +6,8 @@ namespace tarn {
 
 namespace {
 
-constexpr const char *HEADER_TITLE = "Tarn version 3.0 game log";
-constexpr const char *HEADER_COLUMNS = "   move          time     depth\tnodes\tvalue\tpredicted";
+constexpr const char* HEADER_TITLE = "Tarn version 3.0 game log";
+constexpr const char* HEADER_COLUMNS = "   move          time     depth\tnodes\tvalue\tpredicted";
 // Width of the move number and notation column.
 constexpr std::size_t MOVE_COLUMN = 15;
 // Longest predicted line.
@@ -30,7 +30,7 @@ std::string_view predictedLine(std::string_view bestLine) {
   return rest;
 }
 
-std::string searchColumns(const SearchFigures &figures) {
+std::string searchColumns(const SearchFigures& figures) {
   const std::uint32_t seconds = figures.elapsed / 100;
   char text[96];
   std::snprintf(text, sizeof text, "\t%02u:%02u:%02u    %d\t%lu\t%5d", seconds / 3600, seconds / 60 % 60, seconds % 60,
@@ -44,7 +44,7 @@ std::string searchColumns(const SearchFigures &figures) {
   return columns;
 }
 
-const char *resultWord(const SearchFigures &figures) {
+const char* resultWord(const SearchFigures& figures) {
   if (figures.value == SearchFigures::MATING_VALUE) return " mate";
   switch (figures.result) {
   case SearchFigures::STALEMATE: return " stalemate";
@@ -56,7 +56,7 @@ const char *resultWord(const SearchFigures &figures) {
 
 } // namespace
 
-std::string formatMoveLine(int count, std::string_view moveText, const SearchFigures *figures) {
+std::string formatMoveLine(int count, std::string_view moveText, const SearchFigures* figures) {
   std::string line = std::to_string((count - 1) / 2 + 1) + ". ";
   line += moveText;
   if (line.size() < MOVE_COLUMN) line.append(MOVE_COLUMN - line.size(), ' ');
@@ -69,7 +69,7 @@ std::string formatMoveLine(int count, std::string_view moveText, const SearchFig
 
 GameLogFile::~GameLogFile() { close(); }
 
-bool GameLogFile::open(const std::filesystem::path &path) {
+bool GameLogFile::open(const std::filesystem::path& path) {
   close();
   pending_.clear();
   if (path.empty()) return false;
@@ -79,7 +79,7 @@ bool GameLogFile::open(const std::filesystem::path &path) {
 
 void GameLogFile::writePending() {
   if (pending_.empty() || !good()) return;
-  file_ << pending_;
+  file_ << pending_ << '\n' << std::flush;
   pending_.clear();
 }
 
@@ -102,18 +102,17 @@ void GameLogFile::writeLoadedFromDisk(std::string_view path) {
   endLine();
 }
 
-void GameLogFile::logMove(int count, std::string_view moveText, const SearchFigures *figures, bool write) {
+void GameLogFile::logMove(int count, std::string_view moveText, const SearchFigures* figures, bool write) {
   pending_ = formatMoveLine(count, moveText, figures);
-  if (write && good()) {
-    file_ << pending_ << '\n' << std::flush;
-    pending_.clear();
-  }
+  if (write) writePending();
 }
 
 void GameLogFile::close() {
   if (!file_.is_open()) return;
-  writePending();
-  endLine();
+  if (pending_.empty())
+    endLine();
+  else
+    writePending();
   file_.close();
 }
 

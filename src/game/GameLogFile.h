@@ -47,25 +47,26 @@ struct SearchFigures {
 // The log line of a move, without its line end. count is the number of moves
 // in the game record including this one; figures may be null (a move read
 // from a game file), and the line then ends after the padded notation.
-std::string formatMoveLine(int count, std::string_view moveText, const SearchFigures *figures);
+std::string formatMoveLine(int count, std::string_view moveText, const SearchFigures* figures);
 
 class GameLogFile {
 public:
-  static constexpr const char *FILE_NAME = "TARN.LOG";
+  static constexpr const char* FILE_NAME = "TARN.LOG";
   // Shown to the person when the log cannot be created.
-  static constexpr const char *OPEN_FAILED_TEXT = "Can't open log file.  Game moves will not be saved.";
+  static constexpr const char* OPEN_FAILED_TEXT = "Can't open log file.  Game moves will not be saved.";
 
   GameLogFile() = default;
-  GameLogFile(const GameLogFile &) = delete;
-  GameLogFile &operator=(const GameLogFile &) = delete;
+  GameLogFile(const GameLogFile&) = delete;
+  GameLogFile& operator=(const GameLogFile&) = delete;
   // Closes the log as close() does.
   ~GameLogFile();
 
   // Creates the log file, or empties an existing one. Returns false when it
   // cannot; the log then writes nothing. An empty path gives no log.
-  bool open(const std::filesystem::path &path);
+  bool open(const std::filesystem::path& path);
   bool isOpen() const { return file_.is_open(); }
 
+  // The pending line is written as a line of its own, before what each of these writes.
   // Writes the pending line, then the two header lines.
   void writeHeader();
   // Writes the pending line, then text without a line end.
@@ -76,12 +77,12 @@ public:
   void writeLoadedFromDisk(std::string_view path);
   // Builds the move's line as the pending line and, when write is set, writes it
   // with its line end. Arguments as for formatMoveLine.
-  void logMove(int count, std::string_view moveText, const SearchFigures *figures, bool write);
-  // Writes the pending line and a line end (an empty line when nothing is
-  // pending), then closes the file. Nothing happens when it is not open.
+  void logMove(int count, std::string_view moveText, const SearchFigures* figures, bool write);
+  // Writes the pending line, or an empty line when nothing is pending, then
+  // closes the file. Nothing happens when it is not open.
   void close();
 
-  const std::string &pendingLine() const { return pending_; }
+  const std::string& pendingLine() const { return pending_; }
 
 private:
   bool good() const { return file_.is_open() && file_.good(); }

@@ -19,7 +19,7 @@ fs::path executablePath() {
   return error ? fs::path() : path;
 }
 
-fs::path chooseProgramFolder(const char *overrideValue, const fs::path &executable) {
+fs::path chooseProgramFolder(const char* overrideValue, const fs::path& executable) {
   if (overrideValue && *overrideValue) {
     std::error_code error;
     fs::path folder = fs::absolute(fs::path(overrideValue), error);
@@ -30,7 +30,7 @@ fs::path chooseProgramFolder(const char *overrideValue, const fs::path &executab
 
 fs::path programFolder() { return chooseProgramFolder(std::getenv(PROGRAM_FOLDER_VARIABLE), executablePath()); }
 
-fs::path programFile(const fs::path &folder, std::string_view fileName) {
+fs::path programFile(const fs::path& folder, std::string_view fileName) {
   if (fileName.empty() || fileName == "." || fileName == ".." || fileName.find('/') != std::string_view::npos ||
       fileName.find('\0') != std::string_view::npos)
     return {};
@@ -52,7 +52,7 @@ bool writeAll(int descriptor, std::string_view contents) {
 }
 
 // Makes the rename itself durable; a failure here does not undo the replacement.
-void syncFolder(const fs::path &folder) {
+void syncFolder(const fs::path& folder) {
   const int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return;
   ::fsync(descriptor);
@@ -61,12 +61,15 @@ void syncFolder(const fs::path &folder) {
 
 } // namespace
 
-bool replaceFile(const fs::path &path, std::string_view contents) {
+bool replaceFile(const fs::path& path, std::string_view contents) {
   if (path.empty() || !path.has_filename()) return false;
   const fs::path folder = path.parent_path();
 
   // A hidden temporary name beside the target, so that the rename stays within one file system.
-  std::string temporary = programFile(folder, "." + path.filename().string() + ".XXXXXX").string();
+  std::string temporaryName = ".";
+  temporaryName += path.filename().string();
+  temporaryName += ".XXXXXX";
+  std::string temporary = programFile(folder, temporaryName).string();
   const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (descriptor < 0) return false;
 

@@ -15,7 +15,7 @@
 namespace tarn {
 
 // Environment variable that names the folder of the program's files.
-constexpr const char *PROGRAM_FOLDER_VARIABLE = "TARN_HOME";
+constexpr const char* PROGRAM_FOLDER_VARIABLE = "TARN_HOME";
 
 // The running executable (read from /proc/self/exe); empty when it cannot be read.
 std::filesystem::path executablePath();
@@ -28,12 +28,12 @@ std::filesystem::path programFolder();
 // The choice programFolder makes, from the variable's value (nullptr when it
 // is not set) and the executable's path. A relative override is made absolute
 // against the current directory.
-std::filesystem::path chooseProgramFolder(const char *overrideValue, const std::filesystem::path &executable);
+std::filesystem::path chooseProgramFolder(const char* overrideValue, const std::filesystem::path& executable);
 
 // The path of one of the program's files: folder / fileName, or fileName alone
 // (relative to the current directory) when the folder is empty. fileName must
 // be a plain name without a folder part; for anything else the result is empty.
-std::filesystem::path programFile(const std::filesystem::path &folder, std::string_view fileName);
+std::filesystem::path programFile(const std::filesystem::path& folder, std::string_view fileName);
 
 // Replaces the file at path by contents. The text goes to a temporary file in
 // the same folder, which is flushed to disk and then renamed over path, so a
@@ -41,6 +41,6 @@ std::filesystem::path programFile(const std::filesystem::path &folder, std::stri
 // part. An existing file's permissions are kept. Returns false when the file
 // could not be replaced; the old file is then unchanged and no temporary
 // file is left behind.
-bool replaceFile(const std::filesystem::path &path, std::string_view contents);
+bool replaceFile(const std::filesystem::path& path, std::string_view contents);
 
 } // namespace tarn

@@ -13,8 +13,8 @@
 namespace tarn {
 
 // Names under which the desktop keeps the program's profile.
-constexpr const char *PROFILE_ORGANISATION = "Tarn";
-constexpr const char *PROFILE_APPLICATION = "Tarn 3.0";
+constexpr const char* PROFILE_ORGANISATION = "Tarn";
+constexpr const char* PROFILE_APPLICATION = "Tarn 3.0";
 
 class ProfileStore {
 public:
@@ -54,12 +54,12 @@ public:
   void removeEntry(std::string_view section, std::string_view entry) override;
 
   // The entry, or nullptr when it does not exist. The pointer is valid until the next change.
-  const Entry *find(std::string_view section, std::string_view entry) const;
+  const Entry* find(std::string_view section, std::string_view entry) const;
   // Every entry, in the order in which each was first written.
-  const std::vector<Entry> &entries() const { return entries_; }
+  const std::vector<Entry>& entries() const { return entries_; }
 
 private:
-  Entry &entryFor(std::string_view section, std::string_view entry);
+  Entry& entryFor(std::string_view section, std::string_view entry);
 
   std::vector<Entry> entries_;
 };

@@ -13,12 +13,12 @@ namespace tarn {
 
 namespace {
 
-constexpr const char *ENGINE_NAME = "Tarn ";
-constexpr const char *ENGINE_VERSION = "3.0 ";
+constexpr const char* ENGINE_NAME = "Tarn ";
+constexpr const char* ENGINE_VERSION = "3.0 ";
 
 // The two square colours are written as unsigned numbers; a hand-edited file may hold
 // negative ones, which are kept in their unsigned form.
-bool readColor(std::istream &in, long long &value) {
+bool readColor(std::istream& in, long long& value) {
   SettingsLine line;
   return readSettingsLine(in, line) && parseSettingsNumber(line.value, std::numeric_limits<std::int32_t>::min(),
                                                            std::numeric_limits<std::uint32_t>::max(), value);
@@ -26,7 +26,7 @@ bool readColor(std::istream &in, long long &value) {
 
 } // namespace
 
-void IniSettings::readIni(std::istream &in) {
+void IniSettings::readIni(std::istream& in) {
   skipSettingsLine(in); // "[Startup]"
   readSettingsValue(in, x);
   readSettingsValue(in, y);
@@ -59,7 +59,7 @@ void IniSettings::readIni(std::istream &in) {
   readPlayers(in);
 }
 
-void IniSettings::writeIni(std::ostream &out) const {
+void IniSettings::writeIni(std::ostream& out) const {
   out << "[Startup]\n"
       << "x= " << x << '\n'
       << "y= " << y << '\n'
@@ -84,7 +84,7 @@ void IniSettings::writeIni(std::ostream &out) const {
   writePlayers(out);
 }
 
-void IniSettings::setWindowRect(const WindowRect &rect) {
+void IniSettings::setWindowRect(const WindowRect& rect) {
   x = rect.x;
   y = rect.y;
   width = rect.width;
@@ -102,7 +102,7 @@ std::int32_t IniSettings::updateSpeed(std::uint32_t elapsed, std::uint32_t nodes
 
 std::string IniSettings::playerCaption(int side, bool withVersion) const {
   assert(side == BLACK || side == WHITE);
-  const PlayerSettings &player = players[side];
+  const PlayerSettings& player = players[side];
   if (player.whoPlays == PlayerSettings::PERSON) return player.name;
   std::string caption = ENGINE_NAME;
   if (withVersion) caption += ENGINE_VERSION;
@@ -118,14 +118,14 @@ std::string IniSettings::playerCaption(int side, bool withVersion) const {
   return caption;
 }
 
-bool loadIniFile(IniSettings &settings, const std::filesystem::path &path) {
+bool loadIniFile(IniSettings& settings, const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   settings.readIni(in);
   return true;
 }
 
-bool saveIniFile(const IniSettings &settings, const std::filesystem::path &path) {
+bool saveIniFile(const IniSettings& settings, const std::filesystem::path& path) {
   std::ostringstream text;
   settings.writeIni(text);
   return replaceFile(path, text.str());

@@ -22,7 +22,7 @@
 
 namespace tarn {
 
-constexpr const char *SETTINGS_FILE_NAME = "tarn.ini";
+constexpr const char* SETTINGS_FILE_NAME = "tarn.ini";
 
 struct WindowRect {
   std::int32_t x = 0;
@@ -54,15 +54,15 @@ public:
 
   // Reads a whole settings file over the current values (see PlayerSettings.h
   // and SettingsText.h for how missing or bad values are handled).
-  void readIni(std::istream &in);
+  void readIni(std::istream& in);
   // Writes the whole settings file.
-  void writeIni(std::ostream &out) const;
+  void writeIni(std::ostream& out) const;
   // Read and write the players block alone (the players file saved with a game).
-  void readPlayers(std::istream &in) { tarn::readPlayers(in, players); }
-  void writePlayers(std::ostream &out) const { tarn::writePlayers(out, players); }
+  void readPlayers(std::istream& in) { tarn::readPlayers(in, players); }
+  void writePlayers(std::ostream& out) const { tarn::writePlayers(out, players); }
 
   WindowRect getWindowRect() const { return {x, y, width, height}; }
-  void setWindowRect(const WindowRect &rect);
+  void setWindowRect(const WindowRect& rect);
 
   // After a search of `elapsed` hundredths of a second and `nodes` nodes: when
   // counted and the search took at least one whole second, nodesPerSecond
@@ -77,10 +77,10 @@ public:
 
 // Reads the settings file at path over the settings. Returns false, leaving
 // the settings unchanged, when the file cannot be opened.
-bool loadIniFile(IniSettings &settings, const std::filesystem::path &path);
+bool loadIniFile(IniSettings& settings, const std::filesystem::path& path);
 
 // Writes the settings file at path, replacing an existing file only once the
 // new one is complete. Returns false, leaving the old file, when it cannot.
-bool saveIniFile(const IniSettings &settings, const std::filesystem::path &path);
+bool saveIniFile(const IniSettings& settings, const std::filesystem::path& path);
 
 } // namespace tarn

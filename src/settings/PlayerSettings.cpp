@@ -12,7 +12,7 @@ namespace {
 
 // Key prefixes, White's block first.
 constexpr int WRITE_ORDER[2] = {WHITE, BLACK};
-constexpr const char *SIDE_PREFIX[2] = {"black", "white"};
+constexpr const char* SIDE_PREFIX[2] = {"black", "white"};
 
 // A UTF-8 continuation byte, which must not start a cut.
 constexpr bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -48,10 +48,10 @@ std::string playerName(std::string_view text) {
   return std::string(text);
 }
 
-void writePlayers(std::ostream &out, const Players &players) {
+void writePlayers(std::ostream& out, const Players& players) {
   out << "[Players]\n";
   for (const int side : WRITE_ORDER) {
-    const PlayerSettings &player = players[side];
+    const PlayerSettings& player = players[side];
     const std::string_view prefix = SIDE_PREFIX[side];
     if (side == BLACK) out << '\n';
     out << prefix << "Player= " << nameToToken(player.name) << '\n'
@@ -65,10 +65,10 @@ void writePlayers(std::ostream &out, const Players &players) {
   }
 }
 
-void readPlayers(std::istream &in, Players &players) {
+void readPlayers(std::istream& in, Players& players) {
   skipSettingsLine(in); // "[Players]"
   for (const int side : WRITE_ORDER) {
-    PlayerSettings &player = players[side];
+    PlayerSettings& player = players[side];
     SettingsLine nameLine;
     if (readSettingsLine(in, nameLine)) player.name = nameFromToken(nameLine.value);
     readSettingsValue(in, player.whoPlays);

@@ -46,11 +46,11 @@ std::string playerName(std::string_view text);
 // Writes the players block: the "[Players]" header, then eight lines for White,
 // an empty line and eight lines for Black. A name is written with every
 // white-space character replaced by "_", so that it stays one token.
-void writePlayers(std::ostream &out, const Players &players);
+void writePlayers(std::ostream& out, const Players& players);
 
 // Reads a players block by position over the players given. A name is read
 // with every "_" turned into a blank; a value that is missing or not a number
 // leaves its field as it was, and so does every field after the end of the stream.
-void readPlayers(std::istream &in, Players &players);
+void readPlayers(std::istream& in, Players& players);
 
 } // namespace tarn

@@ -8,16 +8,16 @@ namespace tarn {
 
 namespace {
 
-constexpr const char *PRIMARY_SECTION = "Primary Time Control";
-constexpr const char *SECONDARY_SECTION = "Secondary Time Control";
-constexpr const char *PREFERENCES_SECTION = "Preferences";
-constexpr const char *ADVANCED_SECTION = "Advanced";
-constexpr const char *LOCATION_SECTION = "Location";
-constexpr const char *COLORS_SECTION = "Colors";
-constexpr const char *SEARCH_TYPE_ENTRY = "Search Type";
+constexpr const char* PRIMARY_SECTION = "Primary Time Control";
+constexpr const char* SECONDARY_SECTION = "Secondary Time Control";
+constexpr const char* PREFERENCES_SECTION = "Preferences";
+constexpr const char* ADVANCED_SECTION = "Advanced";
+constexpr const char* LOCATION_SECTION = "Location";
+constexpr const char* COLORS_SECTION = "Colors";
+constexpr const char* SEARCH_TYPE_ENTRY = "Search Type";
 
-constexpr const char *TRUE_TEXT = "True";
-constexpr const char *FALSE_TEXT = "False";
+constexpr const char* TRUE_TEXT = "True";
+constexpr const char* FALSE_TEXT = "False";
 
 constexpr std::int32_t INT_MAX32 = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t INT_MIN32 = std::numeric_limits<std::int32_t>::min();
@@ -41,7 +41,7 @@ std::int32_t leadingNumber(std::string_view text) {
 }
 
 // A colour written as lower-case hexadecimal digits; upper case is accepted too.
-bool parseHexColor(std::string_view text, std::uint32_t &color) {
+bool parseHexColor(std::string_view text, std::uint32_t& color) {
   if (text.empty() || text.size() > 8) return false;
   std::uint32_t value = 0;
   for (const char c : text) {
@@ -68,24 +68,24 @@ std::string hexText(std::uint32_t color) {
 
 class ProfileReader {
 public:
-  explicit ProfileReader(const ProfileStore &store) : store_(store) {}
+  explicit ProfileReader(const ProfileStore& store) : store_(store) {}
 
-  std::int32_t number(const char *section, const char *entry, const char *defaultText) const {
+  std::int32_t number(const char* section, const char* entry, const char* defaultText) const {
     return leadingNumber(store_.readString(section, entry, defaultText));
   }
-  std::int32_t flag(const char *section, const char *entry) const {
+  std::int32_t flag(const char* section, const char* entry) const {
     return store_.readString(section, entry, TRUE_TEXT) == TRUE_TEXT ? 1 : 0;
   }
-  std::int32_t integer(const char *section, const char *entry, int defaultValue) const {
+  std::int32_t integer(const char* section, const char* entry, int defaultValue) const {
     return store_.readInt(section, entry, defaultValue);
   }
-  std::uint32_t color(const char *entry, std::uint32_t defaultColor) const {
+  std::uint32_t color(const char* entry, std::uint32_t defaultColor) const {
     std::uint32_t color = defaultColor;
     if (!parseHexColor(store_.readString(COLORS_SECTION, entry, hexText(defaultColor)), color)) return defaultColor;
     return color;
   }
 
-  TimeControl timeControl(const char *section, const char *defaultType) const {
+  TimeControl timeControl(const char* section, const char* defaultType) const {
     TimeControl control;
     control.type = TimeControl::typeFromName(store_.readString(section, SEARCH_TYPE_ENTRY, defaultType));
     switch (control.type) {
@@ -113,23 +113,23 @@ public:
   }
 
 private:
-  const ProfileStore &store_;
+  const ProfileStore& store_;
 };
 
 class ProfileWriter {
 public:
-  explicit ProfileWriter(ProfileStore &store) : store_(store) {}
+  explicit ProfileWriter(ProfileStore& store) : store_(store) {}
 
-  void number(const char *section, const char *entry, std::int32_t value) {
+  void number(const char* section, const char* entry, std::int32_t value) {
     store_.writeString(section, entry, std::to_string(value));
   }
-  void flag(const char *section, const char *entry, std::int32_t value) {
+  void flag(const char* section, const char* entry, std::int32_t value) {
     store_.writeString(section, entry, value ? TRUE_TEXT : FALSE_TEXT);
   }
-  void integer(const char *section, const char *entry, std::int32_t value) { store_.writeInt(section, entry, value); }
+  void integer(const char* section, const char* entry, std::int32_t value) { store_.writeInt(section, entry, value); }
 
   // An unknown type removes the section's search type, so that the next start uses the default.
-  void timeControl(const char *section, const TimeControl &control) {
+  void timeControl(const char* section, const TimeControl& control) {
     if (control.type < TimeControl::PLY || control.type >= TimeControl::UNKNOWN) {
       store_.removeEntry(section, SEARCH_TYPE_ENTRY);
       return;
@@ -153,7 +153,7 @@ public:
   }
 
 private:
-  ProfileStore &store_;
+  ProfileStore& store_;
 };
 
 } // namespace
@@ -164,7 +164,7 @@ std::int32_t TimeControl::typeFromName(std::string_view text) {
   return UNKNOWN;
 }
 
-ProfilePreferences ProfilePreferences::load(const ProfileStore &store) {
+ProfilePreferences ProfilePreferences::load(const ProfileStore& store) {
   const ProfileReader read(store);
   ProfilePreferences preferences;
   preferences.primaryTimeControl = read.timeControl(PRIMARY_SECTION, "Time");
@@ -194,7 +194,7 @@ ProfilePreferences ProfilePreferences::load(const ProfileStore &store) {
   return preferences;
 }
 
-void ProfilePreferences::save(ProfileStore &store) const {
+void ProfilePreferences::save(ProfileStore& store) const {
   ProfileWriter write(store);
   write.timeControl(PRIMARY_SECTION, primaryTimeControl);
   write.timeControl(SECONDARY_SECTION, secondaryTimeControl);

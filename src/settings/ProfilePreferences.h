@@ -26,7 +26,7 @@ struct TimeControl {
     NONE = 6,
     UNKNOWN = 7
   };
-  static constexpr const char *NAMES[7] = {"Ply", "Time", "Target", "Game", "Tournament", "Incremental", "None"};
+  static constexpr const char* NAMES[7] = {"Ply", "Time", "Target", "Game", "Tournament", "Incremental", "None"};
 
   // PLY: plies. TIME, TARGET: hundredths of a second per move. TOURNAMENT: moves per period.
   // INCREMENTAL: increment in seconds. Otherwise unused (0).
@@ -82,9 +82,9 @@ struct ProfilePreferences {
   std::uint32_t darkColor = 0x408080;
 
   // Reads every value from the profile; a missing or unreadable entry gives its default.
-  static ProfilePreferences load(const ProfileStore &store);
+  static ProfilePreferences load(const ProfileStore& store);
   // Writes every value to the profile, whether or not it was there before.
-  void save(ProfileStore &store) const;
+  void save(ProfileStore& store) const;
 
   // The nine tuning values, in the order of AdvancedOption.
   std::array<std::int32_t, ADVANCED_OPTION_COUNT> advancedOptions() const;

@@ -9,7 +9,7 @@ namespace tarn {
 namespace {
 
 // Reads one line, keeping at most MAX_SETTINGS_LINE characters of it.
-bool readBoundedLine(std::istream &in, std::string &text) {
+bool readBoundedLine(std::istream& in, std::string& text) {
   text.clear();
   char c = 0;
   bool readAny = false;
@@ -26,7 +26,7 @@ bool readBoundedLine(std::istream &in, std::string &text) {
 }
 
 // The next white-space separated token of text from position at, moving at past it.
-std::string_view nextToken(std::string_view text, std::size_t &at) {
+std::string_view nextToken(std::string_view text, std::size_t& at) {
   while (at < text.size() && isWhiteSpace(text[at])) ++at;
   const std::size_t start = at;
   while (at < text.size() && !isWhiteSpace(text[at])) ++at;
@@ -35,7 +35,7 @@ std::string_view nextToken(std::string_view text, std::size_t &at) {
 
 } // namespace
 
-bool readSettingsLine(std::istream &in, SettingsLine &line) {
+bool readSettingsLine(std::istream& in, SettingsLine& line) {
   std::string text;
   while (readBoundedLine(in, text)) {
     std::size_t at = 0;
@@ -48,12 +48,12 @@ bool readSettingsLine(std::istream &in, SettingsLine &line) {
   return false;
 }
 
-void skipSettingsLine(std::istream &in) {
+void skipSettingsLine(std::istream& in) {
   SettingsLine ignored;
   readSettingsLine(in, ignored);
 }
 
-void readSettingsValue(std::istream &in, std::int32_t &field) {
+void readSettingsValue(std::istream& in, std::int32_t& field) {
   SettingsLine line;
   long long number = 0;
   if (readSettingsLine(in, line) && parseSettingsNumber(line.value, std::numeric_limits<std::int32_t>::min(),
@@ -61,14 +61,14 @@ void readSettingsValue(std::istream &in, std::int32_t &field) {
     field = std::int32_t(number);
 }
 
-bool parseSettingsNumber(std::string_view text, long long low, long long high, long long &value) {
+bool parseSettingsNumber(std::string_view text, long long low, long long high, long long& value) {
   // from_chars takes a minus sign but not a plus sign.
   if (!text.empty() && text.front() == '+') {
     text.remove_prefix(1);
     if (!text.empty() && text.front() == '-') return false;
   }
   long long number = 0;
-  const char *last = text.data() + text.size();
+  const char* last = text.data() + text.size();
   const auto [end, error] = std::from_chars(text.data(), last, number);
   if (text.empty() || error != std::errc() || end != last || number < low || number > high) return false;
   value = number;

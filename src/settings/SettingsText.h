@@ -33,18 +33,18 @@ struct SettingsLine {
 };
 
 // Reads the next line that holds a token. Returns false at the end of the stream.
-bool readSettingsLine(std::istream &in, SettingsLine &line);
+bool readSettingsLine(std::istream& in, SettingsLine& line);
 
 // Skips one line (a section header or a key whose value is not used).
-void skipSettingsLine(std::istream &in);
+void skipSettingsLine(std::istream& in);
 
 // Reads one line into a signed 32-bit field. The field is changed only when the
 // value is a whole decimal integer (optional sign) that fits; otherwise it keeps
 // its value.
-void readSettingsValue(std::istream &in, std::int32_t &field);
+void readSettingsValue(std::istream& in, std::int32_t& field);
 
 // Parses a whole decimal integer with an optional sign in [low, high]. False
 // for an empty text, any other character, or a number out of range.
-bool parseSettingsNumber(std::string_view text, long long low, long long high, long long &value);
+bool parseSettingsNumber(std::string_view text, long long low, long long high, long long& value);
 
 } // namespace tarn

@@ -18,9 +18,9 @@ namespace tarn {
 
 namespace {
 
-void readSettingsFile(ProgramState &state) { loadIniFile(state.settings, settingsFilePath(state.folder)); }
+void readSettingsFile(ProgramState& state) { loadIniFile(state.settings, settingsFilePath(state.folder)); }
 
-void openGameLog(ProgramState &state, const StartUpOptions &options) {
+void openGameLog(ProgramState& state, const StartUpOptions& options) {
   if (state.gameLog.open(gameLogPath(state.folder))) {
     state.gameLog.writeHeader();
   } else if (options.showMessage) {
@@ -30,15 +30,15 @@ void openGameLog(ProgramState &state, const StartUpOptions &options) {
 
 } // namespace
 
-std::filesystem::path settingsFilePath(const std::filesystem::path &folder) {
+std::filesystem::path settingsFilePath(const std::filesystem::path& folder) {
   return programFile(folder, SETTINGS_FILE_NAME);
 }
 
-std::filesystem::path gameLogPath(const std::filesystem::path &folder) {
+std::filesystem::path gameLogPath(const std::filesystem::path& folder) {
   return folder.empty() ? std::filesystem::path() : programFile(folder, GameLogFile::FILE_NAME);
 }
 
-std::unique_ptr<ProgramState> startUp(const StartUpOptions &options) {
+std::unique_ptr<ProgramState> startUp(const StartUpOptions& options) {
   BuildSquareTables();
   BuildAttackTables();
 

@@ -72,26 +72,26 @@ IniSettings changedSettings() {
   return settings;
 }
 
-std::string written(const IniSettings &settings) {
+std::string written(const IniSettings& settings) {
   std::ostringstream out;
   settings.writeIni(out);
   return out.str();
 }
 
-IniSettings readFrom(const std::string &text, IniSettings settings = IniSettings()) {
+IniSettings readFrom(const std::string& text, IniSettings settings = IniSettings()) {
   std::istringstream in(text);
   settings.readIni(in);
   return settings;
 }
 
-std::vector<std::string> lines(const std::string &text) {
+std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> result;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) result.push_back(line);
   return result;
 }
 
-std::string joinLines(const std::vector<std::string> &lines, std::size_t count) {
+std::string joinLines(const std::vector<std::string>& lines, std::size_t count) {
   std::string text;
   for (std::size_t i = 0; i < count; ++i) text += lines[i] + '\n';
   return text;
@@ -145,12 +145,12 @@ TEST(IniSettingsFile, FileCutAfterAnyLineKeepsDefaultsForTheRest) {
 }
 
 struct ReadCase {
-  const char *name;
+  const char* name;
   std::string text;
-  std::function<void(IniSettings &)> expectedChanges; // applied to the defaults
+  std::function<void(IniSettings&)> expectedChanges; // applied to the defaults
 };
 
-void PrintTo(const ReadCase &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
 
 class IniSettingsRead : public ::testing::TestWithParam<ReadCase> {};
 
@@ -164,7 +164,7 @@ TEST_P(IniSettingsRead, LoadsWhatTheFileHoldsAndDefaultsForTheRest) {
   EXPECT_EQ(read.players[BLACK].name, expected.players[BLACK].name);
 }
 
-std::string replaced(std::string text, const std::string &from, const std::string &to) {
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
   text.replace(text.find(from), from.size(), to);
   return text;
 }
@@ -176,24 +176,24 @@ const std::string UTF8_NAME = std::string(98, 'b') + "\xC3\xA9" + "cd";
 INSTANTIATE_TEST_SUITE_P(
     Cases, IniSettingsRead,
     ::testing::Values(
-        ReadCase{"EmptyFile", "", [](IniSettings &) {}}, ReadCase{"OnlyBlankLines", "\n \n\t\n", [](IniSettings &) {}},
+        ReadCase{"EmptyFile", "", [](IniSettings&) {}}, ReadCase{"OnlyBlankLines", "\n \n\t\n", [](IniSettings&) {}},
         ReadCase{"ShortFile", "[Startup]\nx= 10\ny= 20\n",
-                 [](IniSettings &s) {
+                 [](IniSettings& s) {
                    s.x = 10;
                    s.y = 20;
                  }},
         ReadCase{"KeysAreMatchedByPosition", "[Start]\nleft= 7\ntop= -3\n",
-                 [](IniSettings &s) {
+                 [](IniSettings& s) {
                    s.x = 7;
                    s.y = -3;
                  }},
         ReadCase{"WindowsLineEnds", "[Startup]\r\nx= 10\r\ny= 20\r\n",
-                 [](IniSettings &s) {
+                 [](IniSettings& s) {
                    s.x = 10;
                    s.y = 20;
                  }},
         ReadCase{"BlankLinesAnywhere", "\n\n[Startup]\n\nx= 10\n\n\ny= 20\n",
-                 [](IniSettings &s) {
+                 [](IniSettings& s) {
                    s.x = 10;
                    s.y = 20;
                  }},
@@ -201,51 +201,51 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"EmptyWhiteName",
                  replaced(replaced(DEFAULT_FILE, "blackPlayer= \n", "blackPlayer= Bob\n"), "blackWhoPlays= 0",
                           "blackWhoPlays= 1"),
-                 [](IniSettings &s) {
+                 [](IniSettings& s) {
                    s.players[BLACK].name = "Bob";
                    s.players[BLACK].whoPlays = 1;
                  }},
         ReadCase{"NameWithUnderscore", replaced(DEFAULT_FILE, "whitePlayer= \n", "whitePlayer= snake_case\n"),
-                 [](IniSettings &s) { s.players[WHITE].name = "snake case"; }},
+                 [](IniSettings& s) { s.players[WHITE].name = "snake case"; }},
         ReadCase{"NameWithExtraWords", replaced(DEFAULT_FILE, "whitePlayer= \n", "whitePlayer= Ann Lee\n"),
-                 [](IniSettings &s) { s.players[WHITE].name = "Ann"; }},
+                 [](IniSettings& s) { s.players[WHITE].name = "Ann"; }},
         ReadCase{"LongNameIsCut", replaced(DEFAULT_FILE, "whitePlayer= \n", "whitePlayer= " + LONG_NAME + "\n"),
-                 [](IniSettings &s) { s.players[WHITE].name = std::string(99, 'a'); }},
+                 [](IniSettings& s) { s.players[WHITE].name = std::string(99, 'a'); }},
         ReadCase{"LongNameIsCutBeforeASplitCharacter",
                  replaced(DEFAULT_FILE, "blackPlayer= \n", "blackPlayer= " + UTF8_NAME + "\n"),
-                 [](IniSettings &s) { s.players[BLACK].name = std::string(98, 'b'); }},
+                 [](IniSettings& s) { s.players[BLACK].name = std::string(98, 'b'); }},
         ReadCase{"NonNumericValuesKeepDefaults",
                  replaced(replaced(replaced(DEFAULT_FILE, "width= 0", "width= 12abc"), "hashTableSize= 3001",
                                    "hashTableSize= lots"),
                           "whitePlyLimit= 6", "whitePlyLimit= --4"),
-                 [](IniSettings &) {}},
+                 [](IniSettings&) {}},
         ReadCase{"MissingValuesKeepDefaults",
                  replaced(replaced(DEFAULT_FILE, "height= 0", "height="), "blackTimeLimit= 500", "blackTimeLimit"),
-                 [](IniSettings &) {}},
+                 [](IniSettings&) {}},
         ReadCase{"NumbersOutOfRangeKeepDefaults",
                  replaced(replaced(DEFAULT_FILE, "hashTableSize= 3001", "hashTableSize= 2147483648"),
                           "whiteSquareColor= 8421504", "whiteSquareColor= 4294967296"),
-                 [](IniSettings &) {}},
+                 [](IniSettings&) {}},
         ReadCase{"SignedNumbers", replaced(replaced(DEFAULT_FILE, "x= 0", "x= -2147483648"), "y= 0", "y= +2147483647"),
-                 [](IniSettings &s) {
+                 [](IniSettings& s) {
                    s.x = -2147483647 - 1;
                    s.y = 2147483647;
                  }},
         ReadCase{"BothColorsNegativeKeepBoth",
                  replaced(replaced(DEFAULT_FILE, "whiteSquareColor= 8421504", "whiteSquareColor= -1"),
                           "blackSquareColor= 5924984", "blackSquareColor= -5"),
-                 [](IniSettings &) {}},
+                 [](IniSettings&) {}},
         ReadCase{"OneColorNegativeStoresBoth",
                  replaced(replaced(DEFAULT_FILE, "whiteSquareColor= 8421504", "whiteSquareColor= -1"),
                           "blackSquareColor= 5924984", "blackSquareColor= 255"),
-                 [](IniSettings &s) {
+                 [](IniSettings& s) {
                    s.whiteSquareColor = 0xFFFFFFFFu;
                    s.blackSquareColor = 255;
                  }},
         ReadCase{"BadColorKeepsItsDefault",
                  replaced(replaced(DEFAULT_FILE, "whiteSquareColor= 8421504", "whiteSquareColor= red"),
                           "blackSquareColor= 5924984", "blackSquareColor= 255"),
-                 [](IniSettings &s) { s.blackSquareColor = 255; }},
+                 [](IniSettings& s) { s.blackSquareColor = 255; }},
         // Words without numbers: every number keeps its default; the names take the words at their place.
         ReadCase{"Garbage",
                  [] {
@@ -253,13 +253,13 @@ INSTANTIATE_TEST_SUITE_P(
                    for (int i = 0; i < 60; ++i) text += "lorem ipsum dolor\n";
                    return text;
                  }(),
-                 [](IniSettings &s) {
+                 [](IniSettings& s) {
                    s.players[WHITE].name = "ipsum";
                    s.players[BLACK].name = "ipsum";
                  }},
         ReadCase{"BinaryBytesAndNul", std::string("[Startup]\nx= \x01\x02\xff\nwhitePlayer\0= 3\n", 33),
-                 [](IniSettings &s) { s.y = 3; }}),
-    [](const ::testing::TestParamInfo<ReadCase> &info) { return std::string(info.param.name); });
+                 [](IniSettings& s) { s.y = 3; }}),
+    [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 // A line far longer than any settings line is cut; the next line is read as usual.
 TEST(IniSettingsFile, OverlongLineDoesNotShiftTheFollowingLines) {
@@ -316,13 +316,13 @@ TEST(IniSettingsFile, SaveAndLoadThroughTheFileSystem) {
 }
 
 struct CaptionCase {
-  const char *name;
+  const char* name;
   PlayerSettings player;
   bool withVersion;
-  const char *expected;
+  const char* expected;
 };
 
-void PrintTo(const CaptionCase &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const CaptionCase& c, std::ostream* out) { *out << c.name; }
 
 class PlayerCaption : public ::testing::TestWithParam<CaptionCase> {};
 
@@ -344,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
         CaptionCase{"OtherModeHasNoLimit", {PlayerSettings::ENGINE, 500, 6, 1, 1, 0, ""}, true, "Tarn 3.0 "},
         CaptionCase{"PersonIsTheNameAlone", {PlayerSettings::PERSON, 500, 6, 2, 1, 0, "Ann Lee"}, true, "Ann Lee"},
         CaptionCase{"PersonInPlyMode", {PlayerSettings::PERSON, 500, 6, 0, 1, 0, "Bo"}, false, "Bo"}),
-    [](const ::testing::TestParamInfo<CaptionCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CaptionCase>& info) { return std::string(info.param.name); });
 
 TEST(IniSettingsSpeed, UpdatesOnlyFromCountedSearchesOfAWholeSecond) {
   struct Case {
@@ -360,7 +360,7 @@ TEST(IniSettingsSpeed, UpdatesOnlyFromCountedSearchesOfAWholeSecond) {
       {100, 7, true, 7},
   };
   IniSettings settings;
-  for (const Case &c : cases)
+  for (const Case& c : cases)
     EXPECT_EQ(settings.updateSpeed(c.elapsed, c.nodes, c.counted), c.expected) << c.elapsed << " " << c.nodes;
   EXPECT_EQ(settings.nodesPerSecond, 7);
 }
