@@ -17,8 +17,9 @@ constexpr bool isWhiteSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// The moves after the first of a best line, at most PREDICTED_LENGTH characters, cut
-// after the last whole move that fits. Empty for a line of one move.
+// The moves after the first of a best line: its first PREDICTED_LENGTH characters,
+// ended before the last white space among them, so that no move is shown cut in
+// two. Empty for a line of one move.
 std::string_view predictedLine(std::string_view bestLine) {
   const std::size_t firstBlank = bestLine.find(' ');
   if (firstBlank == std::string_view::npos) return {};
