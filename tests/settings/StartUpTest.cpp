@@ -131,8 +131,11 @@ TEST_F(StartUp, LogThatCannotBeCreatedIsReportedAndTheRunGoesOn) {
 // Without a known folder the settings file is found in the current directory,
 // at start and at exit, and no log is written.
 TEST_F(StartUp, WithoutAFolderTheCurrentDirectoryHoldsTheSettings) {
-  const fs::path previous = fs::current_path();
-  fs::current_path(folder.path());
+  struct CurrentDirectory {
+    fs::path previous = fs::current_path();
+    explicit CurrentDirectory(const fs::path& folder) { fs::current_path(folder); }
+    ~CurrentDirectory() { fs::current_path(previous); }
+  } inFolder(folder.path());
   IniSettings stored;
   stored.x = 9;
   test::writeFile("tarn.ini", settingsText(stored));
@@ -145,7 +148,6 @@ TEST_F(StartUp, WithoutAFolderTheCurrentDirectoryHoldsTheSettings) {
   stored.x = 11;
   EXPECT_EQ(test::readFile(folder / "tarn.ini"), settingsText(stored));
   EXPECT_FALSE(fs::exists(folder / "TARN.LOG"));
-  fs::current_path(previous);
 }
 
 TEST_F(StartUp, WithoutAProfileTheStateKeepsItsOwn) {
