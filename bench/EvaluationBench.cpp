@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <fstream>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -56,31 +55,31 @@ void reportPositions(benchmark::State &state, std::size_t perIteration) {
 
 // Full-window evaluation with warm pawn and king caches (as in a search).
 void BM_Evaluate(benchmark::State &state) {
-  auto evaluator = std::make_unique<Evaluator>();
-  evaluator->prepareEvaluation(positions().front());
+  Evaluator evaluator;
+  evaluator.prepareEvaluation(positions().front());
   for (auto _ : state)
     for (const Position &position : positions())
-      benchmark::DoNotOptimize(evaluator->evaluate(position, -FULL_WINDOW, FULL_WINDOW));
+      benchmark::DoNotOptimize(evaluator.evaluate(position, -FULL_WINDOW, FULL_WINDOW));
   reportPositions(state, positions().size());
 }
 BENCHMARK(BM_Evaluate);
 
 // The same without caches: every pawn structure and king shelter recomputed.
 void BM_EvaluateUncached(benchmark::State &state) {
-  auto evaluator = std::make_unique<Evaluator>();
+  Evaluator evaluator;
   for (auto _ : state)
     for (const Position &position : positions())
-      benchmark::DoNotOptimize(evaluator->evaluate(position, -FULL_WINDOW, FULL_WINDOW));
+      benchmark::DoNotOptimize(evaluator.evaluate(position, -FULL_WINDOW, FULL_WINDOW));
   reportPositions(state, positions().size());
 }
 BENCHMARK(BM_EvaluateUncached);
 
 // A narrow window far from the score: the early exits of a quiescence stand pat.
 void BM_EvaluateLazy(benchmark::State &state) {
-  auto evaluator = std::make_unique<Evaluator>();
-  evaluator->prepareEvaluation(positions().front());
+  Evaluator evaluator;
+  evaluator.prepareEvaluation(positions().front());
   for (auto _ : state)
-    for (const Position &position : positions()) benchmark::DoNotOptimize(evaluator->evaluate(position, 2000, 2001));
+    for (const Position &position : positions()) benchmark::DoNotOptimize(evaluator.evaluate(position, 2000, 2001));
   reportPositions(state, positions().size());
 }
 BENCHMARK(BM_EvaluateLazy);

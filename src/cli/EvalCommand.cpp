@@ -7,7 +7,6 @@
 #include "engine/Evaluation.h"
 
 #include <iostream>
-#include <memory>
 
 namespace tarn::cli {
 
@@ -34,11 +33,10 @@ int run(const std::vector<std::string> &args) {
     return EXIT_BAD_INPUT;
   }
 
-  // The caches are large; keep them off the stack.
-  auto evaluator = std::make_unique<Evaluator>();
-  evaluator->prepareEvaluation(position);
+  Evaluator evaluator;
+  evaluator.prepareEvaluation(position);
   const int material = materialBalance(position, position.sideToMove);
-  const int positional = evaluator->evaluate(position, -FULL_WINDOW, FULL_WINDOW);
+  const int positional = evaluator.evaluate(position, -FULL_WINDOW, FULL_WINDOW);
   const bool draw = isInsufficientMaterial(position) || isRecognizedDraw(position);
   std::cout << "material: " << material << '\n'
             << "positional: " << positional << '\n'
@@ -46,7 +44,7 @@ int run(const std::vector<std::string> &args) {
             << "draw: " << (draw ? "yes" : "no") << '\n';
 
   if (withTerms) {
-    const EvaluationTerms terms = evaluator->evaluateTerms(position);
+    const EvaluationTerms terms = evaluator.evaluateTerms(position);
     std::cout << "terms (White's view, " << (terms.isEndgame ? "endgame" : "middle game") << "):\n";
     printTerm("pawn structure", terms.pawnStructure);
     printTerm("passed pawns", terms.passedPawns);

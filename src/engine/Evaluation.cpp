@@ -6,6 +6,7 @@
 #include "engine/MaterialCounts.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace tarn {
 
@@ -356,6 +357,8 @@ int Evaluator::staticScore(const Position &position) {
 // pawns; second early exit; knights, queens, rooks, bishops; castling and
 // blocked centre pawns. s is counted from White's view throughout.
 template <bool Traced> int Evaluator::evaluateWith(const Position &position, int lo, int hi, EvaluationTerms *terms) {
+  // The search never evaluates a position whose king was captured (it returns ILLEGAL first).
+  assert(position.kingSquare[WHITE] != NO_SQUARE && position.kingSquare[BLACK] != NO_SQUARE);
   const bool endgame = nonPawnValue(position.material[WHITE]) <= ENDGAME_MATERIAL &&
                        nonPawnValue(position.material[BLACK]) <= ENDGAME_MATERIAL;
   const int phase[2] = {cappedPhase(position, BLACK), cappedPhase(position, WHITE)};

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace tarn {
 namespace {
 
@@ -118,10 +116,10 @@ class DrawScoreTest : public ::testing::TestWithParam<DrawScoreCase> {};
 
 TEST_P(DrawScoreTest, AppliesContempt) {
   const DrawScoreCase &c = GetParam();
-  auto context = std::make_unique<SearchContext>();
-  context->root_material = c.rootMaterial;
-  context->root_side = c.rootSide;
-  EXPECT_EQ(drawScore(*context, positionFrom(c.fen)), c.expected);
+  SearchContext context;
+  context.root_material = c.rootMaterial;
+  context.root_side = c.rootSide;
+  EXPECT_EQ(drawScore(context, positionFrom(c.fen)), c.expected);
 }
 
 constexpr const char *MINUS_ROOK_WHITE = "1nbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQk -";
@@ -142,23 +140,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, DrawScoreTest,
                          [](const ::testing::TestParamInfo<DrawScoreCase> &info) { return info.param.name; });
 
 TEST(HorizonScoreTest, DrawsScoreTheContemptOthersTheEvaluation) {
-  auto context = std::make_unique<SearchContext>();
+  SearchContext context;
   Position position = positionFrom(START);
-  context->prepare(position);
-  EXPECT_EQ(context->root_material, 9152);
-  EXPECT_EQ(context->root_side, WHITE);
+  context.prepare(position);
+  EXPECT_EQ(context.root_material, 9152);
+  EXPECT_EQ(context.root_side, WHITE);
 
   knightsOutAndBack(position);
   knightsOutAndBack(position);
-  EXPECT_EQ(horizonScore(*context, position, 5), -25); // repeated inside the search path
-  EXPECT_EQ(horizonScore(*context, position, 0),
-            materialBalance(position, WHITE) + context->evaluator.evaluate(position, -10000, 10000));
+  EXPECT_EQ(horizonScore(context, position, 5), -25); // repeated inside the search path
+  EXPECT_EQ(horizonScore(context, position, 0),
+            materialBalance(position, WHITE) + context.evaluator.evaluate(position, -10000, 10000));
 
   position.reversibleCount = 100;
-  EXPECT_EQ(horizonScore(*context, position, 0), -25);
+  EXPECT_EQ(horizonScore(context, position, 0), -25);
 
   const Position bishops = positionFrom("4kb2/8/8/8/8/8/8/2B1K3 b - -");
-  EXPECT_EQ(horizonScore(*context, bishops, 0), 25); // Black is not the root side
+  EXPECT_EQ(horizonScore(context, bishops, 0), 25); // Black is not the root side
 }
 
 } // namespace

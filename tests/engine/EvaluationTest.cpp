@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,8 +35,6 @@ const char *const SEED_POSITIONS[] = {
     "2k5/8/8/8/3b4/8/3P4/R3K3 w Q -",
 };
 
-auto newEvaluator() { return std::make_unique<Evaluator>(); }
-
 std::vector<Position> samplePositions() {
   std::vector<Position> positions;
   unsigned seed = 1;
@@ -56,12 +53,12 @@ std::vector<Position> samplePositions() {
 }
 
 TEST(EvaluationTest, StartPositionIsLevel) {
-  auto evaluator = newEvaluator();
+  Evaluator evaluator;
   const Position position = positionFrom(START);
-  evaluator->prepareEvaluation(position);
-  EXPECT_EQ(evaluator->evaluate(position, -FULL_WINDOW, FULL_WINDOW), 0);
-  EXPECT_EQ(evaluator->staticScore(position), 0);
-  const EvaluationTerms terms = evaluator->evaluateTerms(position);
+  evaluator.prepareEvaluation(position);
+  EXPECT_EQ(evaluator.evaluate(position, -FULL_WINDOW, FULL_WINDOW), 0);
+  EXPECT_EQ(evaluator.staticScore(position), 0);
+  const EvaluationTerms terms = evaluator.evaluateTerms(position);
   EXPECT_EQ(terms.pawnStructure, 0);
   EXPECT_EQ(terms.kingSafety, 0);
   EXPECT_EQ(terms.pieces, 0);
@@ -107,19 +104,19 @@ bool asymmetricByRule(const Position &position) {
 // Every position scores the same as its twin with the board turned and the
 // colours swapped (each evaluated as the root of its own search), term by term.
 TEST(EvaluationSymmetryTest, ColourFlippedTwinScoresTheSame) {
-  auto evaluator = newEvaluator();
-  auto twinEvaluator = newEvaluator();
+  Evaluator evaluator;
+  Evaluator twinEvaluator;
   int compared = 0, endgames = 0;
   for (const Position &position : samplePositions()) {
     if (asymmetricByRule(position)) continue;
     const Position twin = colourFlipped(position);
-    evaluator->prepareEvaluation(position);
-    twinEvaluator->prepareEvaluation(twin);
+    evaluator.prepareEvaluation(position);
+    twinEvaluator.prepareEvaluation(twin);
     const std::string fen = WriteFen(position, false);
 
     ASSERT_EQ(materialBalance(position, position.sideToMove), materialBalance(twin, twin.sideToMove)) << fen;
-    const EvaluationTerms terms = evaluator->evaluateTerms(position);
-    const EvaluationTerms twinTerms = twinEvaluator->evaluateTerms(twin);
+    const EvaluationTerms terms = evaluator.evaluateTerms(position);
+    const EvaluationTerms twinTerms = twinEvaluator.evaluateTerms(twin);
     ASSERT_EQ(terms.pawnStructure, -twinTerms.pawnStructure) << fen;
     ASSERT_EQ(terms.passedPawns, -twinTerms.passedPawns) << fen;
     ASSERT_EQ(terms.kingSafety, -twinTerms.kingSafety) << fen;
@@ -127,13 +124,13 @@ TEST(EvaluationSymmetryTest, ColourFlippedTwinScoresTheSame) {
     ASSERT_EQ(terms.pieces, -twinTerms.pieces) << fen;
     ASSERT_EQ(terms.castling, -twinTerms.castling) << fen;
     ASSERT_EQ(terms.endgame, -twinTerms.endgame) << fen;
-    ASSERT_EQ(evaluator->evaluate(position, -FULL_WINDOW, FULL_WINDOW),
-              twinEvaluator->evaluate(twin, -FULL_WINDOW, FULL_WINDOW))
+    ASSERT_EQ(evaluator.evaluate(position, -FULL_WINDOW, FULL_WINDOW),
+              twinEvaluator.evaluate(twin, -FULL_WINDOW, FULL_WINDOW))
         << fen;
     // The twin has no key history; compare the static scores without repetitions.
     Position withoutHistory = position;
     withoutHistory.keyHistory.clear();
-    ASSERT_EQ(evaluator->staticScore(withoutHistory), twinEvaluator->staticScore(twin)) << fen;
+    ASSERT_EQ(evaluator.staticScore(withoutHistory), twinEvaluator.staticScore(twin)) << fen;
     ++compared;
     endgames += terms.isEndgame;
   }
@@ -147,39 +144,39 @@ TEST(EvaluationSymmetryTest, ColourFlippedTwinScoresTheSame) {
 TEST(EvaluationCacheTest, WarmAndColdCachesAgree) {
   const std::vector<Position> positions = samplePositions();
   const Position root = positionFrom(START);
-  auto warm = newEvaluator();
-  auto uncached = newEvaluator();
-  warm->prepareEvaluation(root);
-  uncached->prepareEvaluation(root);
-  uncached->releaseEvaluation();
+  Evaluator warm;
+  Evaluator uncached;
+  warm.prepareEvaluation(root);
+  uncached.prepareEvaluation(root);
+  uncached.releaseEvaluation();
 
   std::vector<int> firstPass;
-  for (const Position &position : positions) firstPass.push_back(warm->evaluate(position, -FULL_WINDOW, FULL_WINDOW));
+  for (const Position &position : positions) firstPass.push_back(warm.evaluate(position, -FULL_WINDOW, FULL_WINDOW));
   for (std::size_t i = 0; i < positions.size(); ++i) {
     const Position &position = positions[i];
-    const int expected = uncached->evaluate(position, -FULL_WINDOW, FULL_WINDOW);
+    const int expected = uncached.evaluate(position, -FULL_WINDOW, FULL_WINDOW);
     ASSERT_EQ(firstPass[i], expected) << WriteFen(position, false);
-    ASSERT_EQ(warm->evaluate(position, -FULL_WINDOW, FULL_WINDOW), expected) << WriteFen(position, false);
-    ASSERT_EQ(warm->staticScore(position), uncached->staticScore(position));
+    ASSERT_EQ(warm.evaluate(position, -FULL_WINDOW, FULL_WINDOW), expected) << WriteFen(position, false);
+    ASSERT_EQ(warm.staticScore(position), uncached.staticScore(position));
   }
   for (std::size_t i = 0; i < positions.size(); i += 1000) {
-    auto fresh = newEvaluator();
-    fresh->prepareEvaluation(root);
-    ASSERT_EQ(fresh->evaluate(positions[i], -FULL_WINDOW, FULL_WINDOW), firstPass[i]);
+    Evaluator fresh;
+    fresh.prepareEvaluation(root);
+    ASSERT_EQ(fresh.evaluate(positions[i], -FULL_WINDOW, FULL_WINDOW), firstPass[i]);
   }
 }
 
 // A result inside the lazy window is the exact score; only results outside it may be bounds.
 TEST(EvaluationWindowTest, ResultInsideTheWindowIsExact) {
-  auto evaluator = newEvaluator();
-  evaluator->prepareEvaluation(positionFrom(START));
+  Evaluator evaluator;
+  evaluator.prepareEvaluation(positionFrom(START));
   int lazy = 0;
   for (const Position &position : samplePositions()) {
-    const int exact = evaluator->evaluate(position, -FULL_WINDOW, FULL_WINDOW);
+    const int exact = evaluator.evaluate(position, -FULL_WINDOW, FULL_WINDOW);
     for (const int offset : {-400, -170, -120, -70, -30, 0, 30, 70, 120, 170, 400})
       for (const int width : {1, 40}) {
         const int lo = exact + offset - width / 2, hi = lo + width;
-        const int result = evaluator->evaluate(position, lo, hi);
+        const int result = evaluator.evaluate(position, lo, hi);
         if (result >= lo && result <= hi) {
           ASSERT_EQ(result, exact) << WriteFen(position, false);
         }
@@ -200,9 +197,9 @@ class TrappedBishopTest : public ::testing::TestWithParam<TrappedBishopCase> {};
 
 TEST_P(TrappedBishopTest, CostsTheBishop) {
   const TrappedBishopCase &c = GetParam();
-  auto evaluator = newEvaluator();
+  Evaluator evaluator;
   const Position trapped = positionFrom(c.trapped), free = positionFrom(c.free);
-  EXPECT_EQ(evaluator->evaluateTerms(trapped).pieces - evaluator->evaluateTerms(free).pieces, c.difference);
+  EXPECT_EQ(evaluator.evaluateTerms(trapped).pieces - evaluator.evaluateTerms(free).pieces, c.difference);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TrappedBishopTest,
@@ -222,13 +219,13 @@ class StaticScoreTest : public ::testing::TestWithParam<StaticScoreCase> {};
 
 TEST_P(StaticScoreTest, ScoresDrawnEndingsZero) {
   const StaticScoreCase &c = GetParam();
-  auto evaluator = newEvaluator();
+  Evaluator evaluator;
   const Position position = positionFrom(c.fen);
-  evaluator->prepareEvaluation(position);
+  evaluator.prepareEvaluation(position);
   const int full =
-      materialBalance(position, position.sideToMove) + evaluator->evaluate(position, -FULL_WINDOW, FULL_WINDOW);
+      materialBalance(position, position.sideToMove) + evaluator.evaluate(position, -FULL_WINDOW, FULL_WINDOW);
   ASSERT_NE(full, 0); // the case would not tell the two apart otherwise
-  EXPECT_EQ(evaluator->staticScore(position), c.drawn ? 0 : full);
+  EXPECT_EQ(evaluator.staticScore(position), c.drawn ? 0 : full);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StaticScoreTest,

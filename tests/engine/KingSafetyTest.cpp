@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 namespace tarn {
@@ -98,8 +97,8 @@ class KingSafetyTest : public ::testing::TestWithParam<SafetyCase> {};
 TEST_P(KingSafetyTest, ScoresBothKings) {
   const SafetyCase &c = GetParam();
   const Position position = positionFrom(c.fen);
-  auto table = std::make_unique<KingTable>();
-  const KingEntry &entry = table->probeKing(position);
+  KingTable table;
+  const KingEntry &entry = table.probeKing(position);
   EXPECT_EQ(kingSafety(position, entry, WHITE), c.safety);
   EXPECT_EQ(kingPlacement(position, entry), c.placement);
 }
@@ -128,11 +127,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KingTableTest, ProbeEqualsRecomputing) {
   const std::vector<Position> positions =
       test::randomGamePositions("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ -", 4, 120, 11);
-  auto table = std::make_unique<KingTable>();
-  table->allocate();
+  KingTable table;
+  table.allocate();
   for (int pass = 0; pass < 2; ++pass)
     for (const Position &position : positions) {
-      const KingEntry &cached = table->probeKing(position);
+      const KingEntry &cached = table.probeKing(position);
       ASSERT_EQ(cached.key, kingEntryKey(position));
       for (const int side : {BLACK, WHITE}) {
         std::int32_t shelter = 0, storm = 0;

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 namespace tarn {
@@ -98,14 +97,14 @@ TEST(PawnStructureBoundsTest, MorePassersThanRoomAreNotStored) {
 TEST(PawnTableTest, ProbeEqualsRecomputing) {
   const std::vector<Position> positions =
       test::randomGamePositions("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 4, 120, 7);
-  auto table = std::make_unique<PawnTable>();
-  table->allocate();
+  PawnTable table;
+  table.allocate();
   for (int pass = 0; pass < 2; ++pass)
     for (const Position &position : positions)
       for (const int side : {BLACK, WHITE}) {
         PawnEntry fresh;
         evaluatePawns(position, side, fresh);
-        const PawnEntry &cached = *table->probePawns(position)[side];
+        const PawnEntry &cached = *table.probePawns(position)[side];
         ASSERT_EQ(cached.key, fresh.key);
         ASSERT_EQ(cached.structure, fresh.structure);
         ASSERT_EQ(cached.placement, fresh.placement);
