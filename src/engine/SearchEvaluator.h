@@ -1,41 +1,39 @@
 #pragma once
 
-// The evaluation and the draw rules as the search calls them, for one
-// searcher: it knows the root of the current search (the draw score's
-// contempt depends on it) and owns the evaluation's caches.
+// The evaluation and the draw rules as one searcher calls them: it holds the
+// searcher's SearchContext (the root's material and side, and the evaluator
+// with its caches) and gives the move ordering the calls it needs.
 
 #include "board/Move.h"
 #include "board/Position.h"
+#include "engine/DrawRules.h"
+#include "engine/Evaluation.h"
+#include "engine/SearchContext.h"
 
 namespace tarn {
 
 class SearchEvaluator {
 public:
-  // Records the root of a new search (material and side to move) and runs
-  // the evaluation's per-search set-up.
-  void prepareSearch(const Position& root);
+  // Records the root of a new search and runs the evaluation's per-search set-up.
+  void prepareSearch(const Position& root) { context.prepare(root); }
 
-  // The positional score for the side to move; (lo, hi) is the lazy window.
-  int evaluate(Position& position, int lo, int hi);
-  int materialBalance(const Position& position, int side);
-  // materialBalance of the side to move as if the move's capture and promotion had happened.
-  int materialBalanceAfter(Position& position, const Move& move);
-  void prepareEvaluation(const Position& position);
-  // 0 for a drawn endgame, else material plus evaluation.
-  int staticScore(Position& position);
+  int evaluate(const Position& position, int lo, int hi) { return context.evaluator.evaluate(position, lo, hi); }
+  int materialBalance(const Position& position, int side) { return tarn::materialBalance(position, side); }
+  int materialBalanceAfter(const Position& position, const Move& move) {
+    return tarn::materialBalanceAfter(position, move);
+  }
+  void prepareEvaluation(const Position& position) { context.evaluator.prepareEvaluation(position); }
+  int staticScore(const Position& position) { return context.evaluator.staticScore(position); }
 
-  // Repetition, fifty-move, insufficient-material and recognised-draw test;
-  // `repetitions` is how often the position occurred before (0 or 1).
-  bool isRuleDraw(const Position& position, int ply, int& repetitions);
-  bool isInsufficientMaterial(const Position& position);
-  // The score of a drawn position for the side to move (the contempt).
-  int drawScore(const Position& position);
-  // The score of a node at the search's ply limit.
-  int horizonScore(Position& position, int ply);
+  bool isRuleDraw(const Position& position, int ply, int& repetitions) {
+    return tarn::isRuleDraw(position, ply, repetitions);
+  }
+  bool isInsufficientMaterial(const Position& position) { return tarn::isInsufficientMaterial(position); }
+  int drawScore(const Position& position) { return tarn::drawScore(context, position); }
+  int horizonScore(const Position& position, int ply) { return tarn::horizonScore(context, position, ply); }
 
 private:
-  int root_material = 0;
-  int root_side = WHITE;
+  SearchContext context;
 };
 
 } // namespace tarn

@@ -94,8 +94,9 @@ TEST(Search, ThreefoldRepetitionAtTheRootIsADraw) {
   SearchStats stats;
   searcher.think(nullptr, position, UNTIMED, 0, 0, 4, 0, &stats, 0);
   EXPECT_EQ(stats.result, RESULT_DRAWN);
-  // Root material 4992 gives a contempt of -4; a side a queen up loses (576 - 128) / 8 more.
-  EXPECT_EQ(stats.value, -60);
+  // Root material 4992 gives a contempt of -4; White's balance with the trading
+  // bonus is 625, and a side that far ahead loses (625 - 128) / 8 more.
+  EXPECT_EQ(stats.value, -66);
 }
 
 TEST(Search, RepetitionInsideTheTreeCountsAsADraw) {
@@ -109,7 +110,7 @@ TEST(Search, RepetitionInsideTheTreeCountsAsADraw) {
   SearchStats stats;
   const Move best = searcher.think(nullptr, position, UNTIMED, 0, 0, 3, 0, &stats, 0);
   EXPECT_EQ(MoveToEngineText(best), "c6b8");
-  EXPECT_EQ(stats.value, 52); // the side behind likes the draw: 4 + (576 - 128) / 8
+  EXPECT_EQ(stats.value, 58); // the side behind likes the draw: 4 + (625 - 128) / 8
 }
 
 TEST(Search, SingleLegalMoveStopsAfterTheThirdIteration) {
