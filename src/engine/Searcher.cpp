@@ -261,6 +261,8 @@ int Searcher::checkTime() {
     return 1;
   };
   if (stopped.load()) return 1;
+  const std::uint64_t limit = node_limit.load(std::memory_order_relaxed);
+  if (limit && nodes.load(std::memory_order_relaxed) >= limit) return stopNow();
   if (timing_mode.load() != UNTIMED) {
     const std::uint32_t elapsed = now() - start_time.load();
     if (std::int64_t(elapsed) > std::int64_t(time_target.load()) + extra_time.load()) {

@@ -72,13 +72,14 @@ public:
   Searcher& operator=(const Searcher&) = delete;
 
   // Settings the owner sets between searches.
-  EngineTuning tuning;                   // the profile's "Advanced" values
-  int hash_table_size = 4000;            // the settings file's table size (used when no size is forced)
-  TableDimensions forced_table = {0, 0}; // when entries > 0, the table size to use instead
-  int can_resign = 1;                    // the settings file's canResign
-  TimerService* timers = nullptr;        // null: a process-wide ThreadTimerService
-  std::ostream* console = nullptr;       // output modes 1-3; null: standard output
-  CompletionHandler on_complete;         // called after a search started by startSearch
+  EngineTuning tuning;                      // the profile's "Advanced" values
+  int hash_table_size = 4000;               // the settings file's table size (used when no size is forced)
+  TableDimensions forced_table = {0, 0};    // when entries > 0, the table size to use instead
+  int can_resign = 1;                       // the settings file's canResign
+  TimerService* timers = nullptr;           // null: a process-wide ThreadTimerService
+  std::ostream* console = nullptr;          // output modes 1-3; null: standard output
+  CompletionHandler on_complete;            // called after a search started by startSearch
+  std::atomic<std::uint64_t> node_limit{0}; // when not 0, a search stops after this many nodes
 
   // Starts `think` on a new worker thread (below-normal priority when
   // background). Non-blocking; false when no thread could be started.
