@@ -60,6 +60,8 @@ int run(const std::vector<std::string>& args) {
   std::uint64_t totalNodes = 0;
   std::uint32_t totalMilliseconds = 0;
   int number = 0;
+  auto searcher = std::make_unique<Searcher>();
+  searcher->can_resign = 0;
   for (const char* fen : BENCH_POSITIONS) {
     ++number;
     Position position;
@@ -68,9 +70,9 @@ int run(const std::vector<std::string>& args) {
       std::cerr << "bench: position " << number << ": " << error << '\n';
       return EXIT_CHECK_FAILED;
     }
-    // Fresh tables for every position, so the count does not depend on the order.
-    auto searcher = std::make_unique<Searcher>();
-    searcher->can_resign = 0;
+    // An empty transposition table for every position, so the count does not
+    // depend on the order (killers and history start empty with every search).
+    searcher->clearTable();
     SearchStats stats;
     const std::uint32_t start = TickCount();
     const Move best = searcher->think(nullptr, position, UNTIMED, 0, 0, int(depth), 0, &stats, 0);

@@ -177,7 +177,7 @@ Move Searcher::runThink(SearchDisplay* display_, const Position& start, int timi
   ply_limit = ply_limit_;
   time_target.store(time_target_);
   timing_mode.store(timing_mode_);
-  extra_time_amount = extra_time_amount_;
+  extra_time_amount.store(extra_time_amount_);
   background.store(background_);
   stats = stats_ ? stats_ : &own_stats;
   display = display_;
@@ -247,7 +247,7 @@ void Searcher::setBackground(int flag) {
 }
 
 void Searcher::setTiming(int timing_mode_, std::uint32_t time_target_, std::uint32_t extra_time_amount_) {
-  extra_time_amount = extra_time_amount_;
+  extra_time_amount.store(extra_time_amount_);
   time_target.store(time_target_);
   timing_mode.store(timing_mode_);
 }
@@ -347,7 +347,7 @@ void Searcher::iterate() {
         // A falling score late in a managed search earns the extra time once.
         if (iteration > 3 && timing_mode.load() == MANAGED && stats->elapsed > time_target.load() / 2 &&
             value < iteration_score[iteration - 1] - 48 && extra_time.load() == 0) {
-          extra_time.store(extra_time_amount);
+          extra_time.store(extra_time_amount.load());
           if (output_mode == 3) (console ? *console : std::cout) << "(debug) adding time\n";
         }
         recordIteration();

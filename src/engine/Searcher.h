@@ -173,7 +173,7 @@ private:
 
   // Search settings and state, as the driver and the timer share them.
   std::atomic<std::uint32_t> time_target{0};
-  std::uint32_t extra_time_amount = 0;
+  std::atomic<std::uint32_t> extra_time_amount{0};
   std::atomic<std::uint32_t> extra_time{0};
   std::atomic<std::uint32_t> start_time{0};
   std::atomic<int> timing_mode{UNTIMED};
