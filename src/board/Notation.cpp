@@ -32,13 +32,6 @@ public:
     while (isBlank(peek())) advance();
   }
   std::string_view rest() const { return text_.substr(at_); }
-  // The rest of the current word: up to the next blank.
-  std::string_view restOfWord() const {
-    const std::string_view rest = this->rest();
-    std::size_t end = 0;
-    while (end < rest.size() && !isBlank(rest[end])) ++end;
-    return rest.substr(0, end);
-  }
   // The square named by the two characters at offset, or NO_SQUARE.
   int squareAt(std::size_t offset = 0) const {
     const char text[2] = {peek(offset), peek(offset + 1)};
@@ -146,13 +139,11 @@ bool readPromotion(const TextCursor &in, bool isPawn, int &promotion) {
   return true;
 }
 
-// Whether the two characters at the reading point open a long-form move: a
-// square followed by a "-" or "x" later in the word, or directly by a second square.
+// Whether the reading point opens a long-form move: a square followed by "-"
+// or "x" ("Ng1-f3", "e4xd5") or directly by a second square ("Qa1e5", "e2e4").
 bool opensLongForm(const TextCursor &in) {
   if (in.squareAt() == NO_SQUARE) return false;
-  const std::string_view word = in.restOfWord();
-  const std::string_view after = word.substr(word.size() < 2 ? word.size() : 2);
-  return after.find_first_of("-x") != std::string_view::npos || in.squareAt(2) != NO_SQUARE;
+  return in.peek(2) == '-' || in.peek(2) == 'x' || in.squareAt(2) != NO_SQUARE;
 }
 
 } // namespace
