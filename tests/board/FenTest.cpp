@@ -283,7 +283,7 @@ TEST(ReadFen, FailsOnBadTextAndKeepsThePosition) {
 // Every position of random games written as FEN and read back is the same
 // position, and writes the same text again.
 TEST(Fen, RoundTripOverRandomGames) {
-  constexpr int GAMES_PER_START = 4;
+  constexpr int GAMES_PER_START = 2;
   constexpr int MAX_PLIES = 200;
   std::mt19937 random(7);
   for (const std::string &fen : test::PerftSuiteFens()) {

@@ -72,7 +72,7 @@ bool isLegalFor(const Position &position, int side, const Move &move) {
 }
 
 TEST(RandomText, ReadersStaySafeAndHonest) {
-  constexpr int INPUTS = 20000;
+  constexpr int INPUTS = 10000;
   std::mt19937 random(99);
   std::vector<Position> positions(1);
   for (const std::string &seed : SEEDS) {

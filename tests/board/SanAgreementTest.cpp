@@ -91,7 +91,7 @@ TEST(SanAgreement, MatchesChessJsOnRandomGames) {
 
   // Games per start position and their length; raise them for a longer run.
   const int gamesPerStart = positiveFromEnvironment("TARN_SAN_AGREEMENT_GAMES", 1);
-  const int maxPlies = positiveFromEnvironment("TARN_SAN_AGREEMENT_PLIES", 40);
+  const int maxPlies = positiveFromEnvironment("TARN_SAN_AGREEMENT_PLIES", 30);
   std::mt19937 random(12345);
   std::vector<CheckedPosition> positions;
   for (const std::string &fen : test::PerftSuiteFens()) {

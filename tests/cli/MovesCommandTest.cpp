@@ -51,6 +51,8 @@ struct MovesCase {
   std::string err;
 };
 
+void PrintTo(const MovesCase &c, std::ostream *out) { *out << c.name; }
+
 class MovesCommandTest : public ::testing::TestWithParam<MovesCase> {};
 
 TEST_P(MovesCommandTest, PrintsMovesAndFen) {
