@@ -1,0 +1,526 @@
+// The search driver: preparing a search, iterative deepening with aspiration
+// windows, the time rules, statistics, the best line and progress reports,
+// resignation, and running a search on a worker thread.
+
+#include "engine/Searcher.h"
+
+#include "board/Attacks.h"
+#include "board/EngineMoveText.h"
+#include "board/MakeMove.h"
+#include "board/MoveGeneration.h"
+#include "platform/Clock.h"
+#include "platform/MessageSink.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+
+namespace tarn {
+
+namespace {
+
+constexpr int ASPIRATION_HALF_WIDTH = 40;
+constexpr int FAIL_HIGH_ALPHA_LIMIT = 9960;
+constexpr std::uint32_t TIMER_PERIOD_MS = 1000;
+constexpr int MAX_SEARCH_TIMERS = 4;
+constexpr int FIRST_TIMER_ID = 2;
+// Keys a search can add to a position's history: one per ply.
+constexpr std::size_t SEARCH_KEY_RESERVE = MAX_PLY + 8;
+// Rough memory of one transposition entry: its pool block, its chain slot and chain overhead.
+constexpr std::size_t BYTES_PER_TABLE_ENTRY = 72;
+
+// The engine-wide table of searchers with a running timer; timer id = index + 2.
+Lock timerTableLock;
+Searcher* timerTable[MAX_SEARCH_TIMERS] = {};
+
+TimerService& defaultTimers() {
+  static ThreadTimerService service;
+  return service;
+}
+
+std::string moveText(const Position& position, const Move& move) {
+  (void)position;
+  return MoveToEngineText(move);
+}
+
+// True when the move is one of the legal moves of the position (a line read
+// back from the tables is checked before it is played on a copy).
+bool isLegalMove(Position& position, const Move& move) {
+  Move legal[MAX_MOVES];
+  const int n = GenerateLegalMoves(position, legal);
+  for (int i = 0; i < n; ++i)
+    if (SameMove(legal[i], move) && legal[i].kind == move.kind) return true;
+  return false;
+}
+
+} // namespace
+
+void OnSearchTimer(int id) {
+  LockGuard guard(timerTableLock);
+  const int index = id - FIRST_TIMER_ID;
+  if (index >= 0 && index < MAX_SEARCH_TIMERS && timerTable[index]) timerTable[index]->onSearchTimer();
+}
+
+TableDimensions TableDimensionsForSetting(int hashTableSize) {
+  int size = TABLE_SIZES[std::size(TABLE_SIZES) - 1];
+  for (int candidate : TABLE_SIZES)
+    if (candidate >= hashTableSize) {
+      size = candidate;
+      break;
+    }
+  const std::uint32_t entries = std::uint32_t(size) * ENTRIES_PER_SIZE_UNIT;
+  return {entries, std::max<std::uint32_t>(entries, ENTRIES_PER_BUCKET) / ENTRIES_PER_BUCKET};
+}
+
+TableDimensions TableDimensionsForMegabytes(std::size_t megabytes) {
+  const std::size_t wanted = megabytes * 1024 * 1024 / BYTES_PER_TABLE_ENTRY;
+  const auto entries = std::uint32_t(std::clamp<std::size_t>(wanted, ENTRIES_PER_BUCKET, 0x7FFFFFFF));
+  return {entries, entries / ENTRIES_PER_BUCKET};
+}
+
+Searcher::Searcher() {
+  for (int i = 0; i < MAX_PLY; ++i) pv_length[i] = 0;
+  for (auto& row : pv_table) row[0] = NO_MOVE;
+}
+
+Searcher::~Searcher() {
+  requestStop(0);
+  std::unique_ptr<WorkerThread> running;
+  {
+    LockGuard guard(lock);
+    running = std::move(worker);
+  }
+  running.reset(); // waits for the worker
+  clearTable();
+}
+
+std::uint32_t Searcher::now() const { return TickCentiseconds(); }
+
+std::uint32_t Searcher::elapsedTime() const { return now() - start_time.load(std::memory_order_relaxed); }
+
+void Searcher::makeTable() {
+  const TableDimensions dimensions = forced_table.entries ? forced_table : TableDimensionsForSetting(hash_table_size);
+  tt_pool.reserve(sizeof(TTEntry), dimensions.entries);
+  table_ = std::make_unique<HashTable>(dimensions.buckets, dimensions.entries, &tt_pool);
+}
+
+void Searcher::clearTable() {
+  if (!table_) return;
+  table_->clear();
+  tt_pool.reset(false);
+  table_.reset();
+}
+
+void Searcher::prepareSearch(const Position& root) { prepareSearch(root, true); }
+
+void Searcher::prepareSearch(const Position& root, bool clearStopFlags) {
+  root_position = root;
+  root_position.ReserveKeyHistory(SEARCH_KEY_RESERVE);
+  position = root_position;
+  position.ReserveKeyHistory(SEARCH_KEY_RESERVE);
+  line_position = root_position;
+  line_position.ReserveKeyHistory(2 * BEST_LINE_MOVES + 8);
+
+  root_side = root.sideToMove;
+  root_material = root.material[WHITE].value + root.material[BLACK].value;
+  evaluator.prepareSearch(root);
+
+  tt_hits = tt_inserted = tt_probes = tt_replaced = tt_failed = 0;
+  nodes.store(0);
+  q_nodes = 0;
+  moves_generated = 0;
+  if (clearStopFlags) {
+    stop_requested.store(0);
+    stopped.store(0);
+  }
+  extra_time.store(0);
+  iteration = 0;
+  root_score = 0;
+  root_status = 0;
+  start_time.store(now());
+
+  for (int p = 0; p < MAX_PLY; ++p) {
+    pv_length[p] = 0;
+    pv_table[p][0] = NO_MOVE;
+    best_move_at_ply[p] = move_at_ply[p] = iteration_best[p] = NO_MOVE;
+    iteration_score[p] = 0;
+    ext_kind_at_ply[p] = in_check_at_ply[p] = 0;
+  }
+  pv_move = NO_MOVE;
+
+  evaluator.prepareEvaluation(root);
+  ordering.ResetKillers();
+  ordering.ClearHistory();
+  ordering.killerSlots = tuning.killerSlots;
+  ordering.useHistory = tuning.useHistory;
+  null_reduction = tuning.nullDepth * ONE_PLY;
+  check_extensions = tuning.checkExtensions;
+  pawn_push_extensions = tuning.pawnPushExtensions;
+  forced_extensions = tuning.forcedExtensions;
+  recapture_extensions = tuning.recaptureExtensions;
+
+  if (!table_) makeTable();
+  if (clearStopFlags) make_move.store(1);
+}
+
+Move Searcher::think(SearchDisplay* display_, const Position& start, int timing_mode_, std::uint32_t time_target_,
+                     std::uint32_t extra_time_amount_, int ply_limit_, int background_, SearchStats* stats_,
+                     int output_mode_, const Move& last_game_move_) {
+  return runThink(display_, start, timing_mode_, time_target_, extra_time_amount_, ply_limit_, background_, stats_,
+                  output_mode_, last_game_move_, true);
+}
+
+Move Searcher::runThink(SearchDisplay* display_, const Position& start, int timing_mode_, std::uint32_t time_target_,
+                        std::uint32_t extra_time_amount_, int ply_limit_, int background_, SearchStats* stats_,
+                        int output_mode_, const Move& last_game_move_, bool clearStopFlags) {
+  output_mode = output_mode_;
+  ply_limit = ply_limit_;
+  time_target.store(time_target_);
+  timing_mode.store(timing_mode_);
+  extra_time_amount = extra_time_amount_;
+  background.store(background_);
+  stats = stats_ ? stats_ : &own_stats;
+  display = display_;
+  last_game_move = last_game_move_;
+  stats->resetStats();
+
+  prepareSearch(start, clearStopFlags);
+  const bool timerRunning = startTimer();
+  iterate();
+  decideResignation();
+  if (output_mode == 1) PrintStatisticsBlock(console ? *console : std::cout, counters());
+  if (timerRunning) stopTimer();
+  return pv_table[0][0];
+}
+
+bool Searcher::startTimer() {
+  TimerService& service = timers ? *timers : defaultTimers();
+  int index = -1;
+  {
+    LockGuard guard(timerTableLock);
+    for (int i = 0; i < MAX_SEARCH_TIMERS && index < 0; ++i)
+      if (!timerTable[i]) index = i;
+    if (index >= 0) timerTable[index] = this;
+  }
+  if (index >= 0 && service.startTimer(index + FIRST_TIMER_ID, TIMER_PERIOD_MS, OnSearchTimer)) {
+    timer_id = index + FIRST_TIMER_ID;
+    return true;
+  }
+  if (index >= 0) {
+    LockGuard guard(timerTableLock);
+    timerTable[index] = nullptr;
+  }
+  timer_id = 0;
+  CurrentMessageSink().show("Too many clocks or timers!", "", MessageButtons::Ok, MessageIcon::Warning);
+  return false;
+}
+
+void Searcher::stopTimer() {
+  TimerService& service = timers ? *timers : defaultTimers();
+  service.killTimer(timer_id); // returns once a running callback has finished
+  LockGuard guard(timerTableLock);
+  timerTable[timer_id - FIRST_TIMER_ID] = nullptr;
+  timer_id = 0;
+}
+
+// On the timer's thread: the timeout without the worker, and the node count for the display.
+void Searcher::onSearchTimer() {
+  if (stopped.load()) return;
+  if (timing_mode.load() != UNTIMED &&
+      std::int32_t(now() - start_time.load() - time_target.load() - extra_time.load()) > 0)
+    stop_requested.store(1);
+  if (!background.load() && display) display->showNodes(nodes.load(std::memory_order_relaxed));
+}
+
+void Searcher::requestStop(int make_move_) {
+  make_move.store(make_move_);
+  stop_requested.store(1);
+  stopped.store(1);
+}
+
+void Searcher::setBackground(int flag) {
+  background.store(flag);
+  if (flag) return;
+  report_requested.store(1); // the worker reports at its next time check
+  LockGuard guard(lock);
+  if (worker) worker->setPriority(ThreadPriority::Normal);
+}
+
+void Searcher::setTiming(int timing_mode_, std::uint32_t time_target_, std::uint32_t extra_time_amount_) {
+  extra_time_amount = extra_time_amount_;
+  time_target.store(time_target_);
+  timing_mode.store(timing_mode_);
+}
+
+int Searcher::checkTime() {
+  if (report_requested.exchange(0)) reportProgress();
+  auto stopNow = [this] {
+    stopped.store(1);
+    stop_requested.store(1);
+    make_move.store(1);
+    return 1;
+  };
+  if (stopped.load()) return 1;
+  const std::uint64_t limit = node_limit.load(std::memory_order_relaxed);
+  if (limit && nodes.load(std::memory_order_relaxed) >= limit) return stopNow();
+  if (timing_mode.load() != UNTIMED) {
+    const std::uint32_t elapsed = now() - start_time.load();
+    if (std::int64_t(elapsed) > std::int64_t(time_target.load()) + extra_time.load()) {
+      if (output_mode == 3) stopNow();
+      return 1;
+    }
+    if (timing_mode.load() == FIXED_TIME) return 0;
+    if (stop_requested.load()) return stopNow();
+    // A clear recapture that is still best after a third of the time is played at once.
+    if (easy_move && iteration >= 5 && time_target.load() >= 100 && 3 * elapsed > time_target.load() &&
+        SameMove(pv_table[0][0], expected_move) && expected_move.moved != KING)
+      return stopNow();
+  }
+  if (stop_requested.load()) return stopNow();
+  return 0;
+}
+
+void Searcher::prepareRootMoves() {
+  MoveGenerator generator(root_position, 0);
+  const int n = GenerateMoves(generator, root_list, false);
+  moves_generated += std::uint64_t(n);
+  root_count = ordering.OrderRootMoves(evaluator, root_position, root_list, n, NO_MOVE, easy_move);
+  for (int i = 0; i < n; ++i) root_losing[i] = false;
+  // Only a recapture of the game's last move can be an easy move.
+  if (!(root_count > 0 && root_list[0].isCapture() && !last_game_move.isNull() && root_list[0].to == last_game_move.to))
+    easy_move = 0;
+  expected_move = root_count > 0 ? root_list[0] : NO_MOVE;
+}
+
+bool Searcher::rootIsDrawn() {
+  int repetitions = 0;
+  const bool ruleDraw = evaluator.isRuleDraw(root_position, 0, repetitions);
+  return (ruleDraw && repetitions == 2) || evaluator.isInsufficientMaterial(root_position);
+}
+
+void Searcher::recordIteration() {
+  iteration_best[iteration] = best_move_at_ply[0];
+  iteration_score[iteration] = stats->value;
+}
+
+void Searcher::iterate() {
+  int done = 0;
+  if (ply_limit > 0) ply_limit = std::min(ply_limit - 1, MAX_PLY - 1);
+  prepareRootMoves();
+  iteration = 0;
+  age = std::uint8_t((age + 1) % 3);
+  const bool drawnRoot = rootIsDrawn();
+
+  while (!done && !stop_requested.load() && iteration <= ply_limit) {
+    int centre;
+    if (iteration == 0) {
+      root_score = evaluator.staticScore(root_position);
+      centre = root_score;
+    } else {
+      centre = stats->value;
+    }
+    int alpha = std::max(centre - ASPIRATION_HALF_WIDTH, -INFINITE_SCORE);
+    int beta = std::min(centre + ASPIRATION_HALF_WIDTH, INFINITE_SCORE);
+    pv_move = best_move_at_ply[0];
+    bool failedHigh = false;
+
+    for (;;) {
+      if (display) display->showWindow(iteration + 1, alpha, beta);
+      rootSearch(position, alpha, beta, ONE_PLY * iteration, &done);
+      updateStats(alpha, beta);
+      if (iteration >= 2 && (root_count == 1 || drawnRoot)) done = 1;
+      if (root_count == 0) done = 1; // mate or stalemate on the board: nothing to deepen
+      if (!done) done = checkTime();
+      reportProgress();
+      rebuildBestLine();
+      if (done) break;
+      const int value = stats->value;
+      if (value >= beta && beta < INFINITE_SCORE) {
+        failedHigh = true;
+        pv_move = move_at_ply[0];
+        recordIteration();
+        alpha = std::min(value, FAIL_HIGH_ALPHA_LIMIT);
+        beta = INFINITE_SCORE;
+      } else if (value <= alpha && !failedHigh && alpha > -INFINITE_SCORE) {
+        beta = alpha;
+        alpha = -INFINITE_SCORE;
+        // A falling score late in a managed search earns the extra time once.
+        if (iteration > 3 && timing_mode.load() == MANAGED && stats->elapsed > time_target.load() / 2 &&
+            value < iteration_score[iteration - 1] - 48 && extra_time.load() == 0) {
+          extra_time.store(extra_time_amount);
+          if (output_mode == 3) (console ? *console : std::cout) << "(debug) adding time\n";
+        }
+        recordIteration();
+      } else {
+        break;
+      }
+    }
+    if (done) break;
+    recordIteration();
+    // A mate within the searched depth ends the deepening.
+    const int value = stats->value;
+    if (value > 2 * iteration - 9999 && value < 9999 - 2 * iteration && iteration + 1 <= ply_limit)
+      ++iteration;
+    else
+      break;
+  }
+  if (drawnRoot) {
+    stats->result = RESULT_DRAWN;
+    stats->value = evaluator.drawScore(root_position);
+  }
+  rebuildBestLine();
+}
+
+bool Searcher::appendLineMove(int index, const Move& move) {
+  if (index >= BEST_LINE_MOVES || !isLegalMove(line_position, move)) return false;
+  stats->best_line[index] = move;
+  stats->best_line[index + 1] = NO_MOVE;
+  stats->appendMoveText(moveText(line_position, move).c_str());
+  MakeMove(line_position, move);
+  return true;
+}
+
+void Searcher::updateStats(int alpha, int) {
+  stats->elapsed = now() - start_time.load();
+  stats->num_nodes = nodes.load(std::memory_order_relaxed);
+  stats->q_nodes = q_nodes;
+  stats->moves_generated = moves_generated;
+  stats->depth = iteration + 1;
+  stats->value = root_score;
+  if (!(root_score == alpha && iteration > 0)) stats->score = root_score;
+  stats->result = root_status;
+  if (stopped.load()) return;
+
+  line_position = root_position;
+  stats->best_line_text[0] = '\0';
+  stats->best_line[0] = NO_MOVE;
+  int count = 0;
+  int repetitions = 0;
+  bool drawn = false;
+  for (int j = 0; j < pv_length[0] && !pv_table[0][j].isNull(); ++j) {
+    if (!appendLineMove(count, pv_table[0][j])) break;
+    ++count;
+    // Ply 0: an earlier occurrence alone does not end the line, a threefold one does.
+    if (evaluator.isRuleDraw(line_position, 0, repetitions)) {
+      drawn = true;
+      break;
+    }
+  }
+  if (count < 2 && !drawn && table_) {
+    evaluator.isRuleDraw(line_position, 0, repetitions);
+    TTEntry probe;
+    probe.key = line_position.key;
+    probe.key_extension = TTEntry::KeyExtension(line_position, repetitions);
+    if (const auto* entry = static_cast<const TTEntry*>(table_->lookup(probe))) {
+      const Move move = moveFromEntry(line_position, *entry);
+      if (!move.isNull()) appendLineMove(count, move);
+    }
+  }
+}
+
+void Searcher::rebuildBestLine() {
+  line_position = root_position;
+  stats->best_line_text[0] = '\0';
+  stats->best_line[0] = NO_MOVE;
+  int count = 0;
+  int repetitions = 0;
+  for (;;) {
+    if (count >= BEST_LINE_MOVES) break;
+    Move move = NO_MOVE;
+    if (count < pv_length[0] && !pv_table[0][count].isNull()) {
+      move = pv_table[0][count];
+    } else if (table_) {
+      TTEntry probe;
+      probe.key = line_position.key;
+      probe.key_extension = TTEntry::KeyExtension(line_position, repetitions);
+      const auto* entry = static_cast<const TTEntry*>(table_->lookup(probe));
+      if (!entry) break;
+      move = moveFromEntry(line_position, *entry);
+    }
+    if (move.isNull() || !appendLineMove(count, move)) break;
+    ++count;
+    if (evaluator.isRuleDraw(line_position, 0, repetitions)) break;
+  }
+}
+
+void Searcher::reportProgress() {
+  if (stopped.load()) return;
+  if (output_mode >= 1 && output_mode <= 3) {
+    std::ostream& out = console ? *console : std::cout;
+    const std::string move = moveText(root_position, pv_table[0][0]);
+    char scoreText[32];
+    std::snprintf(scoreText, sizeof scoreText, "%6.2f", stats->score / 64.0);
+    const char* separator = stats->depth < 10 ? ".  " : ". ";
+    if (output_mode == 1) {
+      out << "ply " << stats->depth << separator << move << '\t' << stats->elapsed / 100
+          << " seconds.\tscore: " << scoreText << '\t' << stats->num_nodes << " nodes.\n";
+    } else if (stats->elapsed >= 300 && time_target.load() > 500) {
+      out << (output_mode == 2 ? "tellics whisper ply " : "(debug) ply ") << stats->depth << separator << move
+          << " score: " << scoreText << " time: " << stats->elapsed / 100 << " secs. nodes: " << stats->num_nodes
+          << '\n';
+    }
+  }
+  if (!background.load() && display) {
+    const SearchStats copy = *stats;
+    display->showProgress(copy);
+  }
+}
+
+void Searcher::decideResignation() {
+  if (stats->result != RESULT_NORMAL || !can_resign || stats->depth < 2) return;
+  const int s = stats->score;
+  const bool mateAhead = -MATE < s && s <= -9992;
+  const bool hopeless = -MATE_BOUND < s && s <= -350 && evaluator.evaluate(root_position, -MATE, MATE) < 64;
+  if (mateAhead || hopeless) stats->result = RESULT_RESIGNS;
+}
+
+SearchCounters Searcher::counters() const {
+  SearchCounters c;
+  c.elapsed = stats ? stats->elapsed : 0;
+  c.num_nodes = stats ? stats->num_nodes : 0;
+  c.nodes = nodes.load();
+  c.q_nodes = q_nodes;
+  c.tt_probes = tt_probes;
+  c.tt_hits = tt_hits;
+  c.tt_inserted = tt_inserted;
+  c.tt_replaced = tt_replaced;
+  c.tt_failed = tt_failed;
+  return c;
+}
+
+bool Searcher::startSearch(SearchDisplay* display_, const Position& start, int timing_mode_, std::uint32_t time_target_,
+                           std::uint32_t extra_time_amount_, int ply_limit_, int background_, SearchStats* stats_, int,
+                           const Move& last_game_move_) {
+  // The previous search has ended (one search at a time); let its thread go.
+  std::unique_ptr<WorkerThread> previous;
+  {
+    LockGuard guard(lock);
+    previous = std::move(worker);
+  }
+  previous.reset();
+
+  auto body = [this, display_, start, timing_mode_, time_target_, extra_time_amount_, ply_limit_, background_, stats_,
+               last_game_move_] {
+    // The stop flags were cleared here, so a stop requested right after the start is not lost.
+    const Move best = runThink(display_, start, timing_mode_, time_target_, extra_time_amount_, ply_limit_, background_,
+                               stats_, 0, last_game_move_, false);
+    if (on_complete) on_complete(best, make_move.load());
+  };
+  stop_requested.store(0);
+  stopped.store(0);
+  make_move.store(1);
+  LockGuard guard(lock);
+  worker = WorkerThread::Start(body, background_ ? ThreadPriority::BelowNormal : ThreadPriority::Normal);
+  return worker != nullptr;
+}
+
+bool Searcher::waitForSearch(std::uint32_t milliseconds) {
+  WorkerThread* running = nullptr;
+  {
+    LockGuard guard(lock);
+    running = worker.get();
+  }
+  return !running || running->isCurrentThread() || running->waitFor(milliseconds);
+}
+
+} // namespace tarn
