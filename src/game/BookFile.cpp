@@ -47,7 +47,7 @@ void BookFile::Close() {
 }
 
 bool BookFile::fail(const std::string& description) {
-  if (messages) messages(BOOK_WARNING_CAPTION, "Cannot open " + path.string() + " " + description);
+  if (messages) messages("Cannot open " + path.string() + " " + description);
   Close();
   return false;
 }
@@ -65,8 +65,8 @@ bool BookFile::Open(const std::filesystem::path& filePath) {
   const std::size_t got = std::fread(bytes, 1, BOOK_HEADER_SIZE, file);
   if (got >= 1 && bytes[0] != BOOK_VERSION) {
     if (messages)
-      messages(BOOK_WARNING_CAPTION, "Expected book version " + std::to_string(BOOK_VERSION) + ", got " +
-                                         std::to_string(bytes[0]) + " instead");
+      messages("Expected book version " + std::to_string(BOOK_VERSION) + ", got " + std::to_string(bytes[0]) +
+               " instead");
     Close();
     return false;
   }
@@ -101,7 +101,7 @@ bool BookFile::readBlock(int index) {
       std::fseek(file, long(offset), SEEK_SET) == 0 && std::fread(block.data(), 1, block.size(), file) == block.size();
   if (!ok) {
     std::clearerr(file);
-    if (messages) messages(BOOK_WARNING_CAPTION, READ_FAILED_TEXT);
+    if (messages) messages(READ_FAILED_TEXT);
     return false;
   }
   blockInView = index;

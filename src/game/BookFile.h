@@ -18,9 +18,10 @@
 
 namespace tarn {
 
-// Shows a message to the person: a caption ("Warning") and a text. The book
-// calls it on the thread that opens or probes it.
-using BookMessageSink = std::function<void(const std::string& caption, const std::string& text)>;
+// Shows a message to the person. Every message of the book is a warning, to
+// be shown with the caption BOOK_WARNING_CAPTION; the book calls it on the
+// thread that opens or probes it.
+using BookMessageSink = std::function<void(const std::string& text)>;
 
 constexpr const char* BOOK_WARNING_CAPTION = "Warning";
 

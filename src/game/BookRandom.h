@@ -17,8 +17,11 @@ using RandomSource = std::function<int()>;
 
 class BookRandom {
 public:
-  explicit BookRandom(std::uint32_t seed = 1) : state(seed) {}
-  void seed(std::uint32_t value) { state = value; }
+  explicit BookRandom(std::uint32_t value = 1) { seed(value); }
+  // The seed is mixed first: seeds a second apart (the calendar time of two
+  // runs) would otherwise start nearly the same sequence, and the first draw
+  // of a game would hardly ever change.
+  void seed(std::uint32_t value) { state = Mix(value); }
   // The next value, 0..BOOK_RANDOM_MAX.
   int next() {
     state = state * 214013u + 2531011u;
@@ -30,6 +33,11 @@ public:
   }
 
 private:
+  static std::uint32_t Mix(std::uint32_t value) {
+    value = (value ^ (value >> 16)) * 0x7FEB352Du;
+    value = (value ^ (value >> 15)) * 0x846CA68Bu;
+    return value ^ (value >> 16);
+  }
   std::uint32_t state;
 };
 

@@ -1,8 +1,8 @@
 #include "game/BookWriter.h"
 
+#include "platform/FilePaths.h"
+
 #include <algorithm>
-#include <fstream>
-#include <system_error>
 #include <tuple>
 
 namespace tarn {
@@ -117,24 +117,9 @@ std::vector<std::uint8_t> WriteBookImage(std::vector<BookEntry> entries, std::st
 }
 
 bool SaveBookImage(const std::filesystem::path& path, const std::vector<std::uint8_t>& image, std::string& error) {
-  std::filesystem::path temporary = path;
-  temporary += ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
-    if (!out.flush()) {
-      error = "cannot write " + temporary.string();
-      return false;
-    }
-  }
-  std::error_code code;
-  std::filesystem::rename(temporary, path, code);
-  if (code) {
-    error = "cannot replace " + path.string() + ": " + code.message();
-    std::filesystem::remove(temporary, code);
-    return false;
-  }
-  return true;
+  if (replaceFile(path, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()))) return true;
+  error = "cannot replace " + path.string();
+  return false;
 }
 
 } // namespace tarn

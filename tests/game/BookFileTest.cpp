@@ -328,7 +328,6 @@ TEST_P(BadHeader, IsWarnedAndLeavesTheFileInvalid) {
   ASSERT_EQ(folder.warnings.size(), 1u);
   const std::string& warning = folder.warnings[0];
   EXPECT_TRUE(warning.ends_with(GetParam().warning)) << warning;
-  EXPECT_TRUE(warning.starts_with("Warning: ")) << warning;
   const Position start;
   ScriptedRandom random{{0}};
   EXPECT_EQ(file.LookUp(start, 0).value, BOOK_EMPTY_SLOT);
@@ -359,8 +358,7 @@ TEST(BookDamage, MissingFileIsWarnedWithTheSystemsReason) {
   BookFile file(folder.sink());
   EXPECT_FALSE(file.Open(folder.folder / "book.bin"));
   ASSERT_EQ(folder.warnings.size(), 1u);
-  EXPECT_EQ(folder.warnings[0],
-            "Warning: Cannot open " + (folder.folder / "book.bin").string() + " No such file or directory");
+  EXPECT_EQ(folder.warnings[0], "Cannot open " + (folder.folder / "book.bin").string() + " No such file or directory");
   // The program runs without the books.
   OpeningBook book(folder.folder, folder.sink());
   EXPECT_TRUE(book.Probe(Position(), 0).isNull());
@@ -445,7 +443,7 @@ TEST(BookDamage, FileChangedWhileOpen) {
   std::filesystem::resize_file(path, size - 8);
   EXPECT_TRUE(file.Choose(last, file.LookUp(last, 0), random.source()).isNull());
   ASSERT_EQ(folder.warnings.size(), 1u);
-  EXPECT_EQ(folder.warnings[0], "Warning: File mapping failed for opening book");
+  EXPECT_EQ(folder.warnings[0], "File mapping failed for opening book");
   EXPECT_FALSE(file.Choose(first, file.LookUp(first, 0), random.source()).isNull());
 
   // Cut it to nothing, then fill it with other bytes of the old size: no
@@ -495,7 +493,8 @@ TEST(BookDamage, RandomFilesNeverGiveAnIllegalMove) {
         bytes[at + 9] = std::uint8_t(generator() % 40);
       }
     }
-    const auto path = folder.write("book.bin", bytes);
+    // A new name each round: rewriting one file in place waits for the disk.
+    const auto path = folder.write("book" + std::to_string(round) + ".bin", bytes);
     BookFile file(folder.sink());
     if (!file.Open(path)) continue;
     ++opened;

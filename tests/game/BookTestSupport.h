@@ -108,7 +108,7 @@ public:
     return write(name, image);
   }
   BookMessageSink sink() {
-    return [this](const std::string& caption, const std::string& text) { warnings.push_back(caption + ": " + text); };
+    return [this](const std::string& text) { warnings.push_back(text); };
   }
 
   std::filesystem::path folder;
