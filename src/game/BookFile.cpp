@@ -14,8 +14,9 @@ namespace {
 
 constexpr const char* READ_FAILED_TEXT = "File mapping failed for opening book";
 
-// The legal moves of a book are looked up in this list; in check it holds
-// the evasions, which are legal already.
+// Book moves are named in the pseudo-legal sorted list, so a damaged or
+// foreign book can name a move that leaves the king in check; such a move is
+// never played.
 bool IsLegalBookMove(const Position& position, const Move& move) {
   Position after = position;
   const int mover = after.sideToMove;

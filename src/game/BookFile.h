@@ -72,7 +72,6 @@ public:
 private:
   bool fail(const std::string& description);
   bool readBlock(int block);
-  std::uint32_t recordCount() const { return recordsInBlock; }
   template <class Visit> void walkChain(Key key, std::uint16_t first, Visit&& visit) const;
   int totalWeight(Key key, std::uint16_t first) const;
   bool bringIntoView(const BookSlot& slot);
