@@ -149,7 +149,9 @@ TEST_F(GameControllerTest, PredictedReplyWhileTheBackgroundSearchRuns) {
   EXPECT_EQ(controller().searchesStarted(), started);
   EXPECT_FALSE(controller().background());
   ASSERT_TRUE(RunUntil([&] { return log.count() == 4; }));
-  EXPECT_EQ(controller().searchesStarted(), started);
+  // The converted search played its move; only the next background search may have started since.
+  EXPECT_TRUE(controller().searchesStarted() == started ||
+              (controller().searchesStarted() == started + 1 && controller().background()));
 }
 
 TEST_F(GameControllerTest, PredictedReplyAfterTheBackgroundSearchEnded) {
