@@ -1,0 +1,93 @@
+#pragma once
+
+// The preferences kept in the per-user profile rather than in the settings
+// file: two time controls, a few switches, the engine's tuning values
+// ("Advanced"), a window location and two board colours. They are read once
+// at start-up and written back whole at shut-down; no dialog edits them, and
+// of them only the "Advanced" values are used by the program (the search's
+// null-move depth, killer slots, extension switches and history heuristic).
+
+#include "platform/ProfileStore.h"
+
+#include <array>
+#include <cstdint>
+
+namespace tarn {
+
+struct TimeControl {
+  // type: index of the search-type name in TimeControl::NAMES; UNKNOWN for a stored name that matches none.
+  enum Type : std::int32_t {
+    PLY = 0,
+    TIME = 1,
+    TARGET = 2,
+    GAME = 3,
+    TOURNAMENT = 4,
+    INCREMENTAL = 5,
+    NONE = 6,
+    UNKNOWN = 7
+  };
+  static constexpr const char* NAMES[7] = {"Ply", "Time", "Target", "Game", "Tournament", "Incremental", "None"};
+
+  // PLY: plies. TIME, TARGET: hundredths of a second per move. TOURNAMENT: moves per period.
+  // INCREMENTAL: increment in seconds. Otherwise unused (0).
+  std::int32_t value0 = 0;
+  // GAME: minutes for the game. TOURNAMENT: minutes per period. INCREMENTAL: base minutes. Otherwise unused (0).
+  std::int32_t value1 = 0;
+  std::int32_t type = NONE;
+
+  // The type whose name equals text exactly, or UNKNOWN.
+  static std::int32_t typeFromName(std::string_view text);
+};
+
+// Booleans hold 0 or 1; colours are 0x00BBGGRR.
+struct ProfilePreferences {
+  // Positions of the values returned by advancedOptions.
+  enum AdvancedOption : int {
+    NULL_DEPTH,
+    KILLER_SLOTS,
+    CHECK_EXTENSIONS,
+    PAWN_PUSH_EXTENSIONS,
+    FORCED_EXTENSIONS,
+    RECAPTURE_EXTENSIONS,
+    USE_HISTORY,
+    AUTO_SIZE_HASH_TABLE,
+    HASH_TABLE_SIZE,
+    ADVANCED_OPTION_COUNT,
+  };
+
+  TimeControl primaryTimeControl{500, 0, TimeControl::TIME};
+  TimeControl secondaryTimeControl{0, 0, TimeControl::NONE};
+  std::int32_t beepAfterMove = 1;
+  std::int32_t beepOnError = 1;
+  std::int32_t canResign = 1;
+  std::int32_t thinkWhenIdle = 1;
+  std::int32_t useOpeningBook = 1;
+  std::int32_t useBookLearning = 1;
+  std::int32_t openingStyle = 0;
+  std::int32_t nullDepth = 2;
+  std::int32_t killerSlots = 2;
+  std::int32_t checkExtensions = 1;
+  std::int32_t pawnPushExtensions = 1;
+  std::int32_t forcedExtensions = 1;
+  std::int32_t recaptureExtensions = 1;
+  std::int32_t useHistory = 1;
+  std::int32_t autoSizeHashTable = 1;
+  std::int32_t hashTableSize = 4000;
+  // The stored window location is not used: these always hold 100, 50, 400, 400.
+  std::int32_t x = 100;
+  std::int32_t y = 50;
+  std::int32_t width = 400;
+  std::int32_t height = 400;
+  std::uint32_t lightColor = 0x80ffff;
+  std::uint32_t darkColor = 0x408080;
+
+  // Reads every value from the profile; a missing or unreadable entry gives its default.
+  static ProfilePreferences load(const ProfileStore& store);
+  // Writes every value to the profile, whether or not it was there before.
+  void save(ProfileStore& store) const;
+
+  // The nine tuning values, in the order of AdvancedOption.
+  std::array<std::int32_t, ADVANCED_OPTION_COUNT> advancedOptions() const;
+};
+
+} // namespace tarn

@@ -1,0 +1,63 @@
+#include "settings/StartUp.h"
+
+#include "board/Tables.h"
+#include "platform/FilePaths.h"
+
+namespace tarn {
+
+// Start-up, in this order:
+//   1. build the board tables (nothing in the board or the engine runs before them)
+//   2. read the profile preferences
+//   3. read the settings file over the built-in defaults
+//   4. open the game log and write its header
+// Shut-down, in this order:
+//   1. write the settings file, when asked to
+//   2. write the profile preferences back
+//   3. close the game log
+//   4. free the board tables
+
+namespace {
+
+void readSettingsFile(ProgramState& state) { loadIniFile(state.settings, settingsFilePath(state.folder)); }
+
+void openGameLog(ProgramState& state, const StartUpOptions& options) {
+  if (state.gameLog.open(gameLogPath(state.folder))) {
+    state.gameLog.writeHeader();
+  } else if (options.showMessage) {
+    options.showMessage(GameLogFile::OPEN_FAILED_TEXT);
+  }
+}
+
+} // namespace
+
+std::filesystem::path settingsFilePath(const std::filesystem::path& folder) {
+  return programFile(folder, SETTINGS_FILE_NAME);
+}
+
+std::filesystem::path gameLogPath(const std::filesystem::path& folder) {
+  return folder.empty() ? std::filesystem::path() : programFile(folder, GameLogFile::FILE_NAME);
+}
+
+std::unique_ptr<ProgramState> startUp(const StartUpOptions& options) {
+  BuildSquareTables();
+  BuildAttackTables();
+
+  auto state = std::make_unique<ProgramState>();
+  state->folder = options.folder;
+  state->profile = options.profile ? options.profile : &state->ownProfile;
+  state->preferences = ProfilePreferences::load(*state->profile);
+  readSettingsFile(*state);
+  openGameLog(*state, options);
+  return state;
+}
+
+void shutDown(std::unique_ptr<ProgramState> state) {
+  if (!state) return;
+  if (state->settings.saveSettingsOnExit) saveIniFile(state->settings, settingsFilePath(state->folder));
+  state->preferences.save(*state->profile);
+  state->gameLog.close();
+  state.reset();
+  FreeTables();
+}
+
+} // namespace tarn
