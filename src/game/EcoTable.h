@@ -42,6 +42,7 @@ struct EcoRow {
 bool EcoLineKey(const EcoLine &line, Key &key);
 // The built-in rows with the keys of our Zobrist numbers, in table order;
 // computed on first use (the call is thread-safe) and kept for the process.
+// The board tables must have been built.
 const std::vector<EcoRow> &BuiltInEcoRows();
 
 // An entry of the table: the key, the name (null for a row without one) and
@@ -64,7 +65,7 @@ public:
   static constexpr std::uint32_t BUCKETS = 61;
   static constexpr std::uint32_t CAPACITY = 1000;
 
-  // The table of the built-in rows.
+  // The table of the built-in rows (see BuiltInEcoRows).
   EcoTable();
   // A table of the given rows, inserted in order; of two rows with one key the
   // earlier stays and the later is dropped.
