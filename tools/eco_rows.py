@@ -13,8 +13,9 @@ that has the same code and whose name agrees with the row's name (every word
 of the row's name occurs in the data's name, after folding spelling variants);
 a row without a name takes the shortest line of its code. Rows that share
 code and name take different lines, shortest first. Every line is replayed
-with a small move checker, so an illegal or ambiguous move, or two rows on one
-position, stops the build.
+with a small move checker, so an illegal, ambiguous or non-standard SAN move,
+or two rows on one position, stops the build; check marks are added where a
+move gives check.
 
 Output: src/game/EcoRows.inc, one initialiser per row:
   {"CODE", "name", "SAN moves", "engine moves"},  // hand
@@ -250,20 +251,56 @@ def parse_san(board, text):
     return found[0]
 
 
+def san_text(board, move):
+    """Standard SAN of a legal move, with "+" or "#" when it checks or mates."""
+    frm, to, promo = move
+    piece = board.cells[frm].upper()
+    if piece == 'K' and abs(to - frm) == 2:
+        text = 'O-O' if to > frm else 'O-O-O'
+    else:
+        capture = board.cells[to] is not None or (piece == 'P' and to == board.ep)
+        if piece == 'P':
+            text = (FILES[frm % 8] + 'x' if capture else '') + square_name(to) + ('=' + promo if promo else '')
+        else:
+            rivals = [m[0] for m in board.legal_moves()
+                      if m[1] == to and m[0] != frm and board.cells[m[0]].upper() == piece]
+            origin = ''
+            if rivals:
+                if all(r % 8 != frm % 8 for r in rivals):
+                    origin = FILES[frm % 8]
+                elif all(r // 8 != frm // 8 for r in rivals):
+                    origin = str(frm // 8 + 1)
+                else:
+                    origin = square_name(frm)
+            text = piece + origin + ('x' if capture else '') + square_name(to)
+    after = board.copy()
+    after.play(move)
+    king = after.cells.index('K' if after.white else 'k')
+    if after.attacked(king, not after.white):
+        text += '#' if not after.legal_moves() else '+'
+    return text
+
+
 def engine_text(move):
     frm, to, promo = move
     return square_name(frm) + square_name(to) + (promo.lower() if promo else '')
 
 
 def replay(san_moves):
-    """(engine moves, placement) after the SAN moves from the start position."""
+    """(standard SAN, engine moves, placement) after the SAN moves from the start
+    position. The moves must be written in standard SAN (check marks may be
+    left out; they are added)."""
     board = Board()
-    engine = []
+    standard, engine = [], []
     for text in san_moves:
         move = parse_san(board, text)
+        written = san_text(board, move)
+        if written.rstrip('+#') != text.rstrip('+#'):
+            raise ValueError(f'{text!r} is written {written!r} in standard SAN')
+        standard.append(written)
         engine.append(engine_text(move))
         board.play(move)
-    return engine, board.placement()
+    return standard, engine, board.placement()
 
 
 def numbered(san_moves):
@@ -362,7 +399,7 @@ def build_rows():
             source_line = free[0]
             san = source_line['san']
         try:
-            engine, placement = replay(san)
+            san, engine, placement = replay(san)
         except ValueError as error:
             errors.append(f'row {number} {code} {name!r}: {error}')
             continue
