@@ -2,6 +2,7 @@
 
 #include "board/EngineMoveText.h"
 #include "board/MakeMove.h"
+#include "board/Notation.h"
 #include "board/Position.h"
 #include "cli/Command.h"
 #include "game/EcoTable.h"
@@ -25,12 +26,14 @@ std::string_view withoutMoveNumber(std::string_view text) {
   return text.substr(end);
 }
 
-int run(const std::vector<std::string> &args) {
+int run(const std::vector<std::string>& args) {
   Position position;
-  for (const std::string &arg : args) {
+  for (const std::string& arg : args) {
     const std::string_view text = withoutMoveNumber(arg);
     if (text.empty()) continue;
-    const Move move = ParseEngineMove(position, text);
+    // Engine form first: "e2e4" is never SAN, and SAN like "exd5" is never engine form.
+    Move move = ParseEngineMove(position, text);
+    if (move.isNull()) move = ParseSan(position, position.sideToMove, text);
     if (move.isNull()) {
       std::cerr << "illegal move: " << arg << '\n';
       return EXIT_CHECK_FAILED;

@@ -2,6 +2,7 @@
 
 #include "board/EngineMoveText.h"
 #include "board/MakeMove.h"
+#include "board/Notation.h"
 #include "board/Position.h"
 
 #include <gtest/gtest.h>
@@ -18,21 +19,25 @@ namespace tarn {
 namespace {
 
 // The keys of the positions after each move, as the game record keeps them.
-// Fails the test on a move that is not legal.
-std::vector<Key> keysAfter(const std::string &engineMoves) {
+// Moves in engine form or SAN ("1.e4 c5 2.Nf3"). Fails the test on a move
+// that is not legal.
+std::vector<Key> keysAfter(const std::string& moves) {
   Position position;
-  std::istringstream words(engineMoves);
+  std::istringstream words(moves);
   std::string text;
   while (words >> text) {
-    const Move move = ParseEngineMove(position, text);
-    EXPECT_FALSE(move.isNull()) << "illegal move " << text << " in " << engineMoves;
+    const std::size_t dot = text.rfind('.');
+    if (dot != std::string::npos) text.erase(0, dot + 1);
+    Move move = ParseEngineMove(position, text);
+    if (move.isNull()) move = ParseSan(position, position.sideToMove, text);
+    EXPECT_FALSE(move.isNull()) << "illegal move " << text << " in " << moves;
     if (move.isNull()) break;
     MakeMove(position, move);
   }
   return position.keyHistory;
 }
 
-const EcoTable &builtInTable() {
+const EcoTable& builtInTable() {
   static const auto table = std::make_unique<EcoTable>();
   return *table;
 }
@@ -70,9 +75,9 @@ TEST(EcoRows, MatchTheRowListInOrder) {
 // table names with the line's code and name; a line without a name keeps the
 // name that its game had one move earlier.
 TEST(EcoRows, EveryLineNamesItsOwnPosition) {
-  const EcoTable &table = builtInTable();
+  const EcoTable& table = builtInTable();
   std::set<Key> keys;
-  for (const EcoLine &line : EcoLines()) {
+  for (const EcoLine& line : EcoLines()) {
     SCOPED_TRACE(std::string(line.code) + " " + line.name + ": " + line.san);
     const std::vector<Key> history = keysAfter(line.engineMoves);
     ASSERT_FALSE(history.empty());
@@ -81,7 +86,7 @@ TEST(EcoRows, EveryLineNamesItsOwnPosition) {
     EXPECT_EQ(key, history.back());
     EXPECT_TRUE(keys.insert(key).second) << "a second row on this position";
 
-    const EcoEntry *entry = table.lookup(key);
+    const EcoEntry* entry = table.lookup(key);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(std::string(entry->code, 3), line.code);
     EXPECT_EQ(entry->name ? std::string(entry->name) : std::string(), line.name);
@@ -95,7 +100,7 @@ TEST(EcoRows, EveryLineNamesItsOwnPosition) {
   EXPECT_EQ(BuiltInEcoRows().size(), EcoLines().size());
 }
 
-EcoRow row(const char *code, Key key, const char *name) {
+EcoRow row(const char* code, Key key, const char* name) {
   EcoRow result{};
   std::snprintf(result.code, sizeof result.code, "%s", code);
   result.key = key;
@@ -135,8 +140,8 @@ TEST(EcoTable, KeysSharingABucketAreAllFound) {
                          row("A02", base + 2 * EcoTable::BUCKETS, "third")};
   const auto table = std::make_unique<EcoTable>(rows);
   EXPECT_EQ(table->count(), 3u);
-  for (const EcoRow &stored : rows) {
-    const EcoEntry *entry = table->lookup(stored.key);
+  for (const EcoRow& stored : rows) {
+    const EcoEntry* entry = table->lookup(stored.key);
     ASSERT_NE(entry, nullptr);
     EXPECT_STREQ(entry->name, stored.name);
   }
@@ -156,53 +161,53 @@ TEST(EcoTable, FullTableRefusesMoreEntriesAndKeepsItsContents) {
 }
 
 struct ClassifyCase {
-  const char *label;
-  const char *moves; // engine form, from the start position
-  const char *code;
-  const char *name;
+  const char* label;
+  const char* moves; // SAN from the start position
+  const char* code;
+  const char* name;
 };
 
 class ClassifyGame : public ::testing::TestWithParam<ClassifyCase> {};
 
 TEST_P(ClassifyGame, NamesTheOpening) {
-  const ClassifyCase &c = GetParam();
+  const ClassifyCase& c = GetParam();
   EXPECT_EQ(Classify(builtInTable(), keysAfter(c.moves)), (EcoClassification{c.code, c.name}));
 }
 
 constexpr ClassifyCase CLASSIFY_CASES[] = {
     {"StartPosition", "", "", ""},
-    {"UnknownPositionsOnly", "a2a4 a7a5 h2h4", "", ""},
-    {"Sicilian", "e2e4 c7c5", "B20", "Sicilian Defense"},
-    {"KingsIndian", "d2d4 g8f6 c2c4 g7g6 b1c3 f8g7", "E61", "King's Indian Defense"},
-    {"KingsIndianByTransposition", "g1f3 g8f6 c2c4 g7g6 b1c3 f8g7 d2d4", "E61", "King's Indian Defense"},
-    {"RuyLopezMorphy", "e2e4 e7e5 g1f3 b8c6 f1b5 a7a6", "C70", "Ruy Lopez"},
-    {"FrenchWinawer", "e2e4 e7e6 d2d4 d7d5 b1c3 f8b4", "C15", "French Defense, Winawer Variation"},
-    {"CaroKannAdvance", "e2e4 c7c6 d2d4 d7d5 e4e5", "B12", "Caro-Kann, Advance Variation"},
-    {"QueensGambitDeclined", "d2d4 d7d5 c2c4 e7e6 b1c3 g8f6 c1g5", "D50", "Queen's Gambit Declined"},
-    {"NimzoIndian", "d2d4 g8f6 c2c4 e7e6 b1c3 f8b4", "E20", "Nimzo-Indian Defense"},
-    {"Najdorf", "e2e4 c7c5 g1f3 d7d6 d2d4 c5d4 f3d4 g8f6 b1c3 a7a6", "B90", "Sicilian Defense, Najdorf Variation"},
+    {"UnknownPositionsOnly", "1.a4 a5 2.h4", "", ""},
+    {"Sicilian", "1.e4 c5", "B20", "Sicilian Defense"},
+    {"KingsIndian", "1.d4 Nf6 2.c4 g6 3.Nc3 Bg7", "E61", "King's Indian Defense"},
+    {"KingsIndianByTransposition", "1.Nf3 Nf6 2.c4 g6 3.Nc3 Bg7 4.d4", "E61", "King's Indian Defense"},
+    {"RuyLopezMorphy", "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6", "C70", "Ruy Lopez"},
+    {"FrenchWinawer", "1.e4 e6 2.d4 d5 3.Nc3 Bb4", "C15", "French Defense, Winawer Variation"},
+    {"CaroKannAdvance", "1.e4 c6 2.d4 d5 3.e5", "B12", "Caro-Kann, Advance Variation"},
+    {"QueensGambitDeclined", "1.d4 d5 2.c4 e6 3.Nc3 Nf6 4.Bg5", "D50", "Queen's Gambit Declined"},
+    {"NimzoIndian", "1.d4 Nf6 2.c4 e6 3.Nc3 Bb4", "E20", "Nimzo-Indian Defense"},
+    {"Najdorf", "1.e4 c5 2.Nf3 d6 3.d4 cxd4 4.Nxd4 Nf6 5.Nc3 a6", "B90", "Sicilian Defense, Najdorf Variation"},
     // Leaving the known positions keeps the last code and name.
-    {"NajdorfThenUnknown", "e2e4 c7c5 g1f3 d7d6 d2d4 c5d4 f3d4 g8f6 b1c3 a7a6 h2h3 e7e5 d4b3", "B90",
+    {"NajdorfThenUnknown", "1.e4 c5 2.Nf3 d6 3.d4 cxd4 4.Nxd4 Nf6 5.Nc3 a6 6.h3 e5 7.Nb3", "B90",
      "Sicilian Defense, Najdorf Variation"},
     // A row without a name sets the code and keeps the name met before.
-    {"UnnamedRowAtTheStart", "a2a3", "A00", ""},
-    {"UnnamedRowsOnly", "e2e4 e7e5 g1f3 b8c6", "C44", ""},
-    {"UnnamedRowKeepsEarlierName", "c2c4 e7e5 b1c3 g8f6 g2g3 c7c6", "A23", "English Opening, Carls' Bremen System"},
-    {"UnnamedRowKeepsNameOfAnotherCode", "e2e4 c7c5 g1f3 d7d6 d2d4 c5d4 f3d4 g8f6 b1c3 b8c6 f1c4", "B57",
+    {"UnnamedRowAtTheStart", "1.a3", "A00", ""},
+    {"UnnamedRowsOnly", "1.e4 e5 2.Nf3 Nc6", "C44", ""},
+    {"UnnamedRowKeepsEarlierName", "1.c4 e5 2.Nc3 Nf6 3.g3 c6", "A23", "English Opening, Carls' Bremen System"},
+    {"UnnamedRowKeepsNameOfAnotherCode", "1.e4 c5 2.Nf3 d6 3.d4 cxd4 4.Nxd4 Nf6 5.Nc3 Nc6 6.Bc4", "B57",
      "Sicilian Defense"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Openings, ClassifyGame, ::testing::ValuesIn(CLASSIFY_CASES),
-                         [](const auto &info) { return std::string(info.param.label); });
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // Taking moves back shortens the history; the classification follows it back
 // to the start, where both the code and the name are empty again.
 TEST(Classify, FollowsTheGameWhenMovesAreTakenBack) {
-  const std::vector<Key> game = keysAfter("e2e4 c7c5 g1f3 d7d6 a2a3");
+  const std::vector<Key> game = keysAfter("1.e4 c5 2.Nf3 d6 3.a3");
   struct Step {
     std::size_t plies;
-    const char *code;
-    const char *name;
+    const char* code;
+    const char* name;
   };
   const Step steps[] = {{5, "B50", "Sicilian Defense"},
                         {4, "B50", "Sicilian Defense"},
@@ -210,7 +215,7 @@ TEST(Classify, FollowsTheGameWhenMovesAreTakenBack) {
                         {2, "B20", "Sicilian Defense"},
                         {1, "B00", ""},
                         {0, "", ""}};
-  for (const Step &step : steps)
+  for (const Step& step : steps)
     EXPECT_EQ(Classify(builtInTable(), std::span(game).first(step.plies)), (EcoClassification{step.code, step.name}))
         << step.plies << " plies";
 }
