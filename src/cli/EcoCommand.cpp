@@ -31,7 +31,7 @@ int run(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     const std::string_view text = withoutMoveNumber(arg);
     if (text.empty()) continue;
-    // Engine form first: "e2e4" is never SAN, and SAN like "exd5" is never engine form.
+    // Engine form ("e2e4", "e7e8q") or SAN ("Nf3", "exd5", "O-O", "Bb5+").
     Move move = ParseEngineMove(position, text);
     if (move.isNull()) move = ParseSan(position, position.sideToMove, text);
     if (move.isNull()) {
