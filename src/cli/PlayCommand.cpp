@@ -8,6 +8,7 @@
 #include "cli/Command.h"
 #include "game/GameController.h"
 #include "game/OpeningBook.h"
+#include "game/OpeningName.h"
 #include "platform/FilePaths.h"
 #include "platform/InputLines.h"
 #include "platform/TaskQueue.h"
@@ -199,6 +200,12 @@ int run(const std::vector<std::string>& args) {
 
   GameServices services{state->settings, gameLog, history, display, queue, {}, {}, {}};
   if (book) services.probeBook = [&book](const Position& p, int style) { return book->Probe(p, style); };
+  const EcoTable eco;
+  services.classifyOpening = [&eco](const PositionHistory& positions, std::string& code, std::string& name) {
+    const EcoClassification found = ClassifyGame(eco, positions);
+    code = found.code;
+    name = found.name;
+  };
   if (options.seed >= 0) services.randomSeed = [seed = options.seed] { return unsigned(seed); };
   int status = EXIT_OK;
   {
