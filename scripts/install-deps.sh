@@ -14,3 +14,10 @@ if ((${#missing[@]})); then
   apt-get update -qq
   apt-get install -y -qq "${missing[@]}"
 fi
+
+# The SAN agreement test compares with the npm package chess.js when it can be
+# had; without it (or without network) that test is skipped.
+if command -v npm >/dev/null 2>&1 && [ ! -d "$(dirname "$0")/../tests/tools/node_modules/chess.js" ]; then
+  timeout 120 npm install --prefix "$(dirname "$0")/../tests/tools" --no-package-lock --no-audit --no-fund >/dev/null 2>&1 ||
+    echo "chess.js not installed: the SAN agreement test will be skipped"
+fi

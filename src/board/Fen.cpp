@@ -29,36 +29,42 @@ private:
   std::size_t at_ = 0;
 };
 
-bool fail(std::string& error, const char* reason) {
+bool fail(std::string &error, const char *reason) {
   error = reason;
   return false;
 }
 
-bool readPlacement(FenReader& in, Position& p, std::string& error) {
+// Rows that end early leave their remaining squares empty; a row that counts
+// past its eighth square is malformed (it would spill into the next rank).
+bool readPlacement(FenReader &in, Position &p, std::string &error) {
   for (int row = 0; row < 8; ++row) {
+    const int rowEnd = 8 * row + 8;
     int index = 8 * row;
     for (;;) {
       const char c = in.peek();
-      if (c == ' ' || c == '\t') return true; // rows not yet read stay empty
+      if (isBlank(c)) return true; // rows not yet read stay empty
       in.next();
       if (c == '/') break;
       if (c >= '0' && c <= '9') {
         index += c - '0';
-        if (index > 64) index = 64; // only a following letter could use it, and that fails
+        if (index > rowEnd) return fail(error, "Invalid FEN: a rank has more than eight squares.");
         continue;
       }
-      const int type = PieceTypeFromLetter(char(std::toupper(static_cast<unsigned char>(c))));
-      if (!std::isalpha(static_cast<unsigned char>(c)) || type == NO_PIECE_TYPE)
-        return fail(error, c == '\0' ? "Invalid FEN: the text ends inside the piece placement."
-                                     : "Invalid FEN: unknown character in the piece placement.");
-      if (index >= 64) return fail(error, "Invalid FEN: the piece placement runs past square h1.");
-      p.board[index++] = PieceCode(makePiece(std::isupper(static_cast<unsigned char>(c)) ? WHITE : BLACK, type));
+      const bool white = c >= 'A' && c <= 'Z', black = c >= 'a' && c <= 'z';
+      const int type = white   ? PieceTypeFromLetter(c)
+                       : black ? PieceTypeFromLetter(char(c - 'a' + 'A'))
+                               : int(NO_PIECE_TYPE);
+      if (type == NO_PIECE_TYPE)
+        return fail(error, c == '\0' && in.atEnd() ? "Invalid FEN: the text ends inside the piece placement."
+                                                   : "Invalid FEN: unknown character in the piece placement.");
+      if (index >= rowEnd) return fail(error, "Invalid FEN: a rank has more than eight squares.");
+      p.board[index++] = PieceCode(makePiece(white ? WHITE : BLACK, type));
     }
   }
   return true;
 }
 
-bool readCastling(FenReader& in, Position& p, std::string& error) {
+bool readCastling(FenReader &in, Position &p, std::string &error) {
   if (in.peek() == '-') {
     in.next();
     p.castleState[WHITE] = p.castleState[BLACK] = CASTLE_NONE;
@@ -75,7 +81,6 @@ bool readCastling(FenReader& in, Position& p, std::string& error) {
     default: return fail(error, "Invalid FEN: invalid castling field.");
     }
   } while (!in.atEnd() && !isBlank(in.peek()));
-  if (in.atEnd()) return fail(error, "Invalid FEN: the en-passant field is missing.");
   constexpr int stateOf[4] = {CASTLE_NONE, CASTLE_KINGSIDE_ONLY, CASTLE_QUEENSIDE_ONLY, CASTLE_BOTH};
   p.castleState[WHITE] = stateOf[flags & 3];
   p.castleState[BLACK] = stateOf[flags >> 2];
@@ -84,7 +89,7 @@ bool readCastling(FenReader& in, Position& p, std::string& error) {
 
 // Drops castling rights whose king or rook is not on its home square, so that
 // castling never moves a piece that is not there.
-void dropImpossibleCastling(Position& p) {
+void dropImpossibleCastling(Position &p) {
   for (int side = BLACK; side <= WHITE; ++side) {
     const int home = side == WHITE ? E1 : E8;
     const int rookCode = makePiece(side, ROOK);
@@ -92,16 +97,23 @@ void dropImpossibleCastling(Position& p) {
     if (p.board[home] != makePiece(side, KING)) kingside = queenside = false;
     if (p.board[home + 3] != rookCode) kingside = false;
     if (p.board[home - 4] != rookCode) queenside = false;
-    if (kingside && queenside) p.castleState[side] = CASTLE_BOTH;
-    else if (kingside) p.castleState[side] = CASTLE_KINGSIDE_ONLY;
-    else if (queenside) p.castleState[side] = CASTLE_QUEENSIDE_ONLY;
-    else p.castleState[side] = CASTLE_NONE;
+    if (kingside && queenside)
+      p.castleState[side] = CASTLE_BOTH;
+    else if (kingside)
+      p.castleState[side] = CASTLE_KINGSIDE_ONLY;
+    else if (queenside)
+      p.castleState[side] = CASTLE_QUEENSIDE_ONLY;
+    else
+      p.castleState[side] = CASTLE_NONE;
   }
 }
 
-bool validate(Position& p, std::string& error) {
-  for (int side = BLACK; side <= WHITE; ++side)
+bool validate(Position &p, std::string &error) {
+  for (int side = BLACK; side <= WHITE; ++side) {
     if (PopCount(p.kings[side]) != 1) return fail(error, "Invalid FEN: each side must have exactly one king.");
+    // Move lists and piece-count fields are sized for an army of at most sixteen.
+    if (PopCount(p.occupied[side]) > 16) return fail(error, "Invalid FEN: a side has more than sixteen pieces.");
+  }
   if ((p.pawns[BLACK] | p.pawns[WHITE]) & (RowMask[0] | RowMask[7]))
     return fail(error, "Invalid FEN: a pawn stands on the first or last rank.");
   if (IsAttacked(p, p.kingSquare[opponent(p.sideToMove)], p.sideToMove))
@@ -109,10 +121,10 @@ bool validate(Position& p, std::string& error) {
   return true;
 }
 
-bool parseFen(Position& p, std::string_view text, std::string& error) {
+bool parseFen(Position &p, std::string_view text, std::string &error) {
   FenReader in(text);
   p.SetStartPosition();
-  for (auto& square : p.board) square = 0;
+  for (auto &square : p.board) square = 0;
 
   in.skipBlanks();
   if (!readPlacement(in, p, error)) return false;
@@ -130,6 +142,7 @@ bool parseFen(Position& p, std::string_view text, std::string& error) {
   if (!readCastling(in, p, error)) return false;
 
   in.skipBlanks();
+  if (in.atEnd()) return fail(error, "Invalid FEN: the en-passant field is missing.");
   p.doubleStepSquare[BLACK] = p.doubleStepSquare[WHITE] = NO_SQUARE;
   if (in.peek() == '-') {
     in.next();
@@ -148,8 +161,8 @@ bool parseFen(Position& p, std::string_view text, std::string& error) {
   // An en-passant square with no enemy pawn in front of it cannot be used.
   const int other = opponent(p.sideToMove);
   const int pawnSquare = p.doubleStepSquare[other];
-  if (pawnSquare != NO_SQUARE && (p.board[pawnSquare] != makePiece(other, PAWN) ||
-                                  p.board[pawnSquare + pawnForward(p.sideToMove)] != 0))
+  if (pawnSquare != NO_SQUARE &&
+      (p.board[pawnSquare] != makePiece(other, PAWN) || p.board[pawnSquare + pawnForward(p.sideToMove)] != 0))
     p.doubleStepSquare[other] = NO_SQUARE;
   p.checkState = CHECK_UNKNOWN;
   return true;
@@ -157,28 +170,38 @@ bool parseFen(Position& p, std::string_view text, std::string& error) {
 
 } // namespace
 
-int SetFromFen(Position& position, std::string_view text, std::string& error) {
+int SetFromFen(Position &position, std::string_view text, std::string &error) {
   Position parsed;
   if (!parseFen(parsed, text, error)) return 0;
   position = std::move(parsed);
   return 1;
 }
 
-int SetFromFen(Position& position, std::string_view text) {
+int SetFromFen(Position &position, std::string_view text) {
   std::string error;
   return SetFromFen(position, text, error);
 }
 
-std::istream& ReadFen(std::istream& in, Position& position) {
+std::istream &ReadFen(std::istream &in, Position &position) {
   constexpr std::size_t MAX_STORED = 127;
+  constexpr int FIELDS = 4;
   std::string text;
-  int blanks = 0;
+  int fieldsEnded = 0;
+  bool inField = false;
   char c;
-  while (blanks < 4 && in.get(c)) {
+  // Read up to the blank after the fourth field (the counters of a FEN line or
+  // the operations of an EPD line stay in the stream) or to the line end.
+  // Blanks before a field and runs of blanks between fields end no field.
+  while (in.get(c)) {
     if (c == '\n') break;
-    if (text.size() >= MAX_STORED) continue;
-    text.push_back(c);
-    if (isBlank(c)) ++blanks;
+    if (c == '\r' && in.peek() == '\n') {
+      in.get();
+      break;
+    }
+    const bool blank = isBlank(c);
+    if (text.size() < MAX_STORED) text.push_back(c);
+    if (blank && inField && ++fieldsEnded == FIELDS) break;
+    inField = !blank;
   }
   // A last line without a newline ends at the end of the stream: that is no failure.
   if (in.eof() && !text.empty()) in.clear(std::ios::eofbit);
@@ -186,7 +209,7 @@ std::istream& ReadFen(std::istream& in, Position& position) {
   return in;
 }
 
-std::string WriteFen(const Position& p, bool withCounters) {
+std::string WriteFen(const Position &p, bool withCounters) {
   std::string fen;
   for (int row = 0; row < 8; ++row) {
     int empty = 0;
@@ -213,7 +236,8 @@ std::string WriteFen(const Position& p, bool withCounters) {
   if (fen.size() == castlingStart) fen += '-';
   fen += ' ';
   const int pawnSquare = p.doubleStepSquare[opponent(p.sideToMove)];
-  if (pawnSquare == NO_SQUARE) fen += '-';
+  if (pawnSquare == NO_SQUARE)
+    fen += '-';
   else {
     const int passed = pawnSquare + pawnForward(p.sideToMove);
     fen += FileChar(passed);
@@ -223,6 +247,6 @@ std::string WriteFen(const Position& p, bool withCounters) {
   return fen;
 }
 
-std::ostream& WritePosition(std::ostream& out, const Position& position) { return out << WriteFen(position, true); }
+std::ostream &WritePosition(std::ostream &out, const Position &position) { return out << WriteFen(position, true); }
 
 } // namespace tarn

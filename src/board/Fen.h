@@ -14,15 +14,18 @@ namespace tarn {
 
 // Sets the position from FEN text. Returns 1 on success; on failure returns 0
 // and leaves the position as it was. Rejected: bad characters, a missing
-// field, not exactly one king per side, pawns on the first or last rank, the
-// side not to move in check, and an en-passant square off the rank that
-// fits the side to move. Castling rights whose king or rook is not on its
+// field, a rank of more than eight squares, not exactly one king per side, more
+// than sixteen pieces of a side, pawns on the first or last rank, the side not
+// to move in check, and an en-passant square off the rank that fits the side
+// to move. Repeated castling letters count once. Castling rights whose king or rook is not on its
 // home square, and an en-passant square with no pawn to take, are dropped.
 int SetFromFen(Position& position, std::string_view text);
 // Like SetFromFen, and on failure also writes a one-line reason.
 int SetFromFen(Position& position, std::string_view text, std::string& error);
-// Reads the four FEN fields from a stream (stopping after the fourth, so the
-// counters stay in the stream); on failure sets the stream's failed state.
+// Reads the four FEN fields from a stream, stopping at the blank after the
+// fourth (the counters of a FEN line or the operations of an EPD line stay in
+// the stream) or at the line end; at most 127 characters are kept. On failure
+// sets the stream's failed state and leaves the position as it was.
 std::istream& ReadFen(std::istream& in, Position& position);
 // The FEN of the position; with counters it ends with " 0 1".
 std::string WriteFen(const Position& position, bool withCounters);

@@ -111,7 +111,10 @@ void Searcher::clearTable() {
   table_.reset();
 }
 
-void Searcher::prepareSearch(const Position& root) { prepareSearch(root, true); }
+void Searcher::prepareSearch(const Position& root) {
+  storeTiming(timing_mode.load(), time_target.load(), extra_time_amount.load(), background.load());
+  prepareSearch(root, true);
+}
 
 void Searcher::prepareSearch(const Position& root, bool clearStopFlags) {
   root_position = root;
@@ -133,11 +136,9 @@ void Searcher::prepareSearch(const Position& root, bool clearStopFlags) {
     stop_requested.store(0);
     stopped.store(0);
   }
-  extra_time.store(0);
   iteration = 0;
   root_score = 0;
   root_status = 0;
-  start_time.store(now());
 
   for (int p = 0; p < MAX_PLY; ++p) {
     pv_length[p] = 0;
@@ -175,10 +176,9 @@ Move Searcher::runThink(SearchDisplay* display_, const Position& start, int timi
                         int output_mode_, const Move& last_game_move_, bool clearStopFlags) {
   output_mode = output_mode_;
   ply_limit = ply_limit_;
-  time_target.store(time_target_);
-  timing_mode.store(timing_mode_);
-  extra_time_amount.store(extra_time_amount_);
-  background.store(background_);
+  // startSearch stored the timing on the caller's thread before the worker
+  // began, so that a setTiming or setBackground right after it is not undone here.
+  if (clearStopFlags) storeTiming(timing_mode_, time_target_, extra_time_amount_, background_);
   stats = stats_ ? stats_ : &own_stats;
   display = display_;
   last_game_move = last_game_move_;
@@ -250,6 +250,15 @@ void Searcher::setTiming(int timing_mode_, std::uint32_t time_target_, std::uint
   extra_time_amount.store(extra_time_amount_);
   time_target.store(time_target_);
   timing_mode.store(timing_mode_);
+}
+
+void Searcher::storeTiming(int timing_mode_, std::uint32_t time_target_, std::uint32_t extra_time_amount_,
+                           int background_) {
+  setTiming(timing_mode_, time_target_, extra_time_amount_);
+  background.store(background_);
+  extra_time.store(0);
+  nodes.store(0);
+  start_time.store(now());
 }
 
 int Searcher::checkTime() {
@@ -509,6 +518,7 @@ bool Searcher::startSearch(SearchDisplay* display_, const Position& start, int t
   stop_requested.store(0);
   stopped.store(0);
   make_move.store(1);
+  storeTiming(timing_mode_, time_target_, extra_time_amount_, background_);
   LockGuard guard(lock);
   worker = WorkerThread::Start(body, background_ ? ThreadPriority::BelowNormal : ThreadPriority::Normal);
   return worker != nullptr;

@@ -130,6 +130,8 @@ private:
   struct Node; // one search node's locals, Search.cpp
 
   void prepareSearch(const Position& root, bool clearStopFlags);
+  // Timing, background flag, start time and counters of a new search.
+  void storeTiming(int timing_mode, std::uint32_t time_target, std::uint32_t extra_time_amount, int background);
   Move runThink(SearchDisplay* display, const Position& position, int timing_mode, std::uint32_t time_target,
                 std::uint32_t extra_time_amount, int ply_limit, int background, SearchStats* stats, int output_mode,
                 const Move& last_game_move, bool clearStopFlags);

@@ -28,7 +28,8 @@ TEST(Perft, StandardPositionsToDepth3) {
       std::uint64_t expected = 0;
       words >> label >> expected;
       const int depth = std::stoi(label.substr(1));
-      if (depth <= 3) EXPECT_EQ(Perft(p, depth), expected) << fen << " depth " << depth;
+      if (depth > 3) continue;
+      EXPECT_EQ(Perft(p, depth), expected) << fen << " depth " << depth;
     }
     ++positions;
   }

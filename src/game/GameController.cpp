@@ -1,0 +1,528 @@
+#include "game/GameController.h"
+
+#include "board/Attacks.h"
+#include "board/MakeMove.h"
+#include "board/Notation.h"
+#include "engine/DrawRules.h"
+#include "game/GameRules.h"
+
+#include <ctime>
+
+namespace tarn {
+
+namespace {
+
+// The searcher's timing mode and ply limit for a player's searchMode: 0 (fixed
+// depth) searches untimed to the player's depth, 1 for a fixed time, 2 with
+// the managed clock. Anything else (only a hand-edited settings file gives
+// it) is treated as 2.
+int timingModeOf(int searchMode) {
+  switch (searchMode) {
+  case 0: return UNTIMED;
+  case 1: return FIXED_TIME;
+  default: return MANAGED;
+  }
+}
+
+SearchFigures figuresOf(const SearchStats& stats) {
+  SearchFigures figures;
+  figures.result = stats.result;
+  figures.value = stats.value;
+  figures.score = stats.score;
+  figures.best_line_text = stats.best_line_text;
+  figures.elapsed = stats.elapsed;
+  figures.depth = stats.depth;
+  figures.moves_generated = std::uint32_t(stats.moves_generated);
+  figures.num_nodes = std::uint32_t(stats.num_nodes);
+  return figures;
+}
+
+const char* sideName(int side) { return side == WHITE ? "White" : "Black"; }
+
+constexpr const char* MESSAGE_CAPTION = "Tarn";
+constexpr const char* NOT_TARNS_TURN = "It's not tarn's turn.";
+constexpr const char* LOSE_CURRENT_GAME = "Lose current game?";
+
+// The run-time library's generator: values 0 to 32767.
+int nextRandom(std::uint32_t& state) {
+  state = state * 214013u + 2531011u;
+  return int((state >> 16) & 0x7FFF);
+}
+
+} // namespace
+
+// Progress of a foreground search, copied and posted to the owner's thread.
+class GameController::Progress final : public SearchDisplay {
+public:
+  Progress(GameController& owner, std::shared_ptr<GameController*> self) : owner_(owner), self_(std::move(self)) {}
+  void showProgress(const SearchStats& stats) override {
+    post([copy = stats](GameController& c) { c.services_.display.showSearchLine(copy); });
+  }
+  void showNodes(std::uint64_t nodes) override {
+    post([nodes](GameController& c) { c.services_.display.showNodes(nodes); });
+  }
+
+private:
+  template <typename Task>
+  void post(Task task) {
+    owner_.services_.poster.post([weak = std::weak_ptr<GameController*>(self_), task]() mutable {
+      if (auto alive = weak.lock()) task(**alive);
+    });
+  }
+  GameController& owner_;
+  std::shared_ptr<GameController*> self_;
+};
+
+GameController::GameController(GameServices services)
+    : services_(std::move(services)), searcher_(std::make_unique<Searcher>()),
+      self_(std::make_shared<GameController*>(this)) {
+  progress_ = std::make_unique<Progress>(*this, self_);
+  position_.SetStartPosition();
+  ponderPosition_ = position_;
+  // On the worker: hand the completion to the owner's thread. The worker reads
+  // nothing of the controller; searches run one after another, so completions
+  // arrive in the order the searches were started.
+  searcher_->on_complete = [&poster = services_.poster, weak = std::weak_ptr<GameController*>(self_)](const Move&,
+                                                                                                    int makeMove) {
+    poster.post([weak, makeMove] {
+      if (auto alive = weak.lock()) (*alive)->searchEnded(makeMove);
+    });
+  };
+  stats_.resetStats();
+  lastSideToMove_ = position_.sideToMove;
+  if (personPlays(position_.sideToMove)) services_.display.clockSwitchTo(position_.sideToMove);
+}
+
+GameController::~GameController() {
+  if (searchInProgress_) searcher_->requestStop(0);
+  if (services_.settings.bestLineAnimation) services_.display.stopLineAnimation(WAIT_AT_RESET);
+  searcher_->waitForSearch(WAIT_AT_RESET);
+  self_.reset(); // tasks still queued for this controller now do nothing
+  searcher_.reset();
+}
+
+bool GameController::engineToMove() const { return !personPlays(position_.sideToMove); }
+
+bool GameController::ended(int result) const {
+  return result == RESULT_MATED || result == RESULT_STALEMATE || result == RESULT_DRAWN ||
+         (result == RESULT_RESIGNS && services_.settings.canResign);
+}
+
+bool GameController::gameOver() const { return ended(stats_.result); }
+
+// Step by step: a person's move, then the engine's answer when it is to move.
+void GameController::OnLButtonUp(const Move& move) {
+  if (!personPlays(position_.sideToMove)) return;
+  if (move.from == NO_SQUARE || !IsLegalMove(position_, move.from, move.to)) return;
+  // IsLegalMove tests a promotion as a queen; the chosen piece must be a real promotion piece.
+  if (move.kind == MOVE_PROMOTION && (move.promotion < KNIGHT || move.promotion > QUEEN)) return;
+  lastMove_ = move;
+  stats_.resetStats();
+  PlayMove(move, &stats_, true);
+  if (!personPlays(position_.sideToMove)) Compute();
+}
+
+void GameController::Compute() {
+  const int side = position_.sideToMove;
+  const PlayerSettings& player = playerOf(side);
+
+  // 1. The opening book.
+  if (player.playsOpeningBook && services_.probeBook) {
+    const Move book = services_.probeBook(position_, player.openingStyle);
+    if (book.from != NO_SQUARE) {
+      // A background search may still run (the game came back into the book): it must not play.
+      if (searchInProgress_) stopSearch(WAIT_BEFORE_NEW_SEARCH);
+      stats_.result = RESULT_NORMAL;
+      stats_.value = 0;
+      stats_.best_line[0] = book;
+      stats_.best_line[1] = NO_MOVE;
+      stats_.best_line_text[0] = '\0';
+      stats_.appendMoveText(MoveToSan(position_, book).c_str());
+      stats_.elapsed = 0;
+      stats_.moves_generated = 0;
+      stats_.num_nodes = 0;
+      lastMove_ = book;
+      background_ = false;
+      OnSearchComplete(true);
+      return;
+    }
+  }
+
+  // 2. The person played the predicted move: the background search becomes the real one.
+  if (predicted_.from != NO_SQUARE && services_.settings.deepThinking && predicted_.from == lastMove_.from &&
+      predicted_.to == lastMove_.to && predicted_.moved == lastMove_.moved) {
+    predicted_ = NO_MOVE;
+    if (searchInProgress_) {
+      planPredictedSearchTime(player);
+      searcher_->setBackground(0);
+      background_ = false;
+      return;
+    }
+    if (ponderStats_.best_line[0].from != NO_SQUARE) {
+      stats_ = ponderStats_;
+      ponderStats_.resetStats();
+      searcher_->setBackground(0);
+      background_ = false;
+      OnSearchComplete(true);
+      return;
+    }
+  }
+
+  // 3. A background search on a position that did not occur.
+  if (searchInProgress_) stopSearch(WAIT_BEFORE_NEW_SEARCH);
+  // 4.
+  StartForegroundSearch();
+}
+
+void GameController::planPredictedSearchTime(const PlayerSettings& player) {
+  const std::int64_t elapsed = searcher_->elapsedTime();
+  const std::int64_t limit = lastTimeLimit_;
+  const std::int64_t speed = services_.settings.nodesPerSecond;
+  std::int64_t target;
+  if (speed >= 1 && player.searchMode != 0) {
+    const std::int64_t expected = std::int64_t(double(limit) * 0.01 * double(speed));
+    const std::int64_t left = expected - std::int64_t(searcher_->nodeCount());
+    const float seconds = float(left) / float(speed);
+    target = std::int64_t(seconds * 100.0f);
+  } else {
+    target = elapsed > limit / 5 ? limit - elapsed / 3 : limit;
+  }
+  target += elapsed;
+  if (target <= 0) target = 30;
+  time_target_ = std::uint32_t(target);
+  if (player.searchMode == 0) {
+    searchTimingMode_ = UNTIMED;
+    searcher_->setTiming(UNTIMED, time_target_, 0);
+  } else {
+    searchTimingMode_ = MANAGED;
+    searcher_->setTiming(MANAGED, time_target_, 0);
+  }
+}
+
+void GameController::startSearch(const Position& position, int timingMode, std::uint32_t timeTarget, int plyLimit,
+                                 bool background) {
+  ++searchId_;
+  ++searchesStarted_;
+  searchTimingMode_ = timingMode;
+  searcher_->can_resign = services_.settings.canResign;
+  searcher_->hash_table_size = services_.settings.hashTableSize;
+  startedSearches_.push_back({searchId_, generation_});
+  if (!searcher_->startSearch(progress_.get(), position, timingMode, timeTarget, 0, plyLimit, background ? 1 : 0,
+                              &searchStats_, 0, lastMove_)) {
+    startedSearches_.pop_back();
+    searchInProgress_ = false;
+    services_.display.messageBox("The search could not be started.", MESSAGE_CAPTION, MessageButtons::Ok,
+                                 MessageIcon::Error);
+  }
+}
+
+void GameController::StartForegroundSearch() {
+  searchInProgress_ = true;
+  background_ = false;
+  searchKind_ = 0;
+  const PlayerSettings& player = playerOf(position_.sideToMove);
+  time_target_ = std::uint32_t(player.timeLimit > 0 ? player.timeLimit : 0);
+  lastTimeLimit_ = player.timeLimit;
+  const int timing = timingModeOf(player.searchMode);
+  ply_limit_ = timing != UNTIMED ? 40 : player.plyLimit;
+  startSearch(position_, timing, time_target_, ply_limit_, false);
+}
+
+void GameController::StartBackgroundSearch() {
+  if (!services_.settings.deepThinking) return;
+  background_ = true;
+  searchKind_ = 1;
+  searchInProgress_ = true;
+  ponderPosition_ = position_;
+  ponderStats_.resetStats();
+  MakeMove(ponderPosition_, predicted_);
+  const PlayerSettings& player = playerOf(ponderPosition_.sideToMove);
+  const int plyLimit = player.searchMode == 0 ? player.plyLimit : 40;
+  startSearch(ponderPosition_, UNTIMED, time_target_, plyLimit, true);
+}
+
+// On the owner's thread, when a worker has ended.
+void GameController::searchEnded(int makeMove) {
+  if (startedSearches_.empty()) return;
+  const StartedSearch ended = startedSearches_.front();
+  startedSearches_.pop_front();
+  if (ended.id != searchId_) return; // cancelled, or a later search owns the flags now
+  searchInProgress_ = false;
+  if (ended.generation != generation_) return; // the game changed under it
+  if (background_) {
+    // Nothing is played; the result waits for the person's move.
+    ponderStats_ = searchStats_;
+    return;
+  }
+  stats_ = searchStats_;
+  OnSearchComplete(makeMove != 0);
+}
+
+void GameController::OnSearchComplete(bool makeMove) {
+  searchInProgress_ = false;
+  if (background_) return;
+  if (!makeMove) return; // cancelled
+  const Move best = stats_.best_line[0];
+  if (searchKind_ == 0)
+    services_.settings.updateSpeed(stats_.elapsed, std::uint32_t(stats_.num_nodes), searchTimingMode_ != UNTIMED);
+
+  services_.display.startMoveAnimation(position_, best, true);
+  PlayMove(best, &stats_, true);
+
+  predicted_ = NO_MOVE;
+  if (stats_.best_line[0].from != NO_SQUARE && stats_.best_line[1].from != NO_SQUARE) predicted_ = stats_.best_line[1];
+
+  const int next = position_.sideToMove;
+  if (personPlays(next) && services_.settings.deepThinking && predicted_.from != NO_SQUARE && !ended(stats_.result))
+    StartBackgroundSearch();
+
+  services_.display.setStatusText(std::string("Best line: ") + stats_.best_line_text);
+  services_.display.showSearchLine(stats_);
+
+  if (services_.settings.bestLineAnimation && stats_.best_line[0].from != NO_SQUARE &&
+      stats_.best_line[1].from != NO_SQUARE && !services_.display.lineAnimationRunning()) {
+    std::vector<Move> line;
+    for (int i = 1; i < BEST_LINE_MOVES && stats_.best_line[i].from != NO_SQUARE; ++i) line.push_back(stats_.best_line[i]);
+    services_.display.startLineAnimation(position_, line);
+  }
+
+  ShowResult();
+
+  const int result = stats_.result;
+  if (!personPlays(next) && result != RESULT_MATED && result != RESULT_STALEMATE && result != RESULT_DRAWN &&
+      result != RESULT_RESIGNS) {
+    // The next engine move follows once the move has been shown.
+    const unsigned generation = generation_;
+    services_.display.afterMoveAnimation(WAIT_MOVE_ANIMATION, [weak = std::weak_ptr<GameController*>(self_),
+                                                                generation] {
+      auto alive = weak.lock();
+      if (!alive) return;
+      GameController& c = **alive;
+      if (c.generation_ != generation || c.searchInProgress_) return;
+      if (c.engineToMove()) c.Compute();
+      else c.services_.display.messageBox(NOT_TARNS_TURN, MESSAGE_CAPTION, MessageButtons::Ok, MessageIcon::Information);
+    });
+  }
+}
+
+void GameController::PlayMove(const Move& move, const SearchStats* stats, bool logged) {
+  if (move.from != NO_SQUARE) {
+    lastMove_ = move;
+    moveText_ = MoveToSan(position_, move);
+    if (logged) {
+      const SearchFigures figures = stats ? figuresOf(*stats) : SearchFigures{};
+      services_.gameLog.AppendMove(position_, move, moveText_, stats ? &figures : nullptr, true);
+    }
+    MakeMove(position_, move);
+    services_.display.beep();
+    services_.display.showBoard(position_);
+    services_.display.showLastMove(moveText_, services_.gameLog.index());
+    services_.history.Add(position_, move);
+    classify();
+    if (logged) {
+      services_.display.clockSwitchTo(position_.sideToMove);
+      lastSideToMove_ = position_.sideToMove;
+    }
+  }
+  if (stats && ended(stats->result)) services_.display.clockStop();
+}
+
+void GameController::ShowResult() {
+  const int other = opponent(position_.sideToMove); // the side not to move
+  const int value = stats_.value, result = stats_.result;
+  std::string text;
+  std::string record;
+  bool stopClock = true;
+  if (value > 9900 && value < 9999) {
+    text = std::string(sideName(other)) + " mates in " + std::to_string((10000 - value) / 2);
+    stopClock = false;
+  } else if (result == RESULT_STALEMATE) {
+    text = "Stalemate";
+    record = "1/2-1/2";
+  } else if (isInsufficientMaterial(position_)) {
+    text = "Draw: insufficient material";
+    record = "1/2-1/2";
+  } else if (isThreefoldRepetition(position_)) {
+    text = "Draw by repetition";
+    record = "1/2-1/2";
+  } else if (result == RESULT_DRAWN) {
+    text = "Draw";
+  } else if (value == 9999 || result == RESULT_MATED) {
+    text = std::string(sideName(other)) + " wins";
+    record = other == WHITE ? "1-0" : "0-1";
+  } else if (services_.settings.canResign && result == RESULT_RESIGNS) {
+    text = std::string(sideName(other)) + " resigns";
+    record = other == WHITE ? "0-1" : "1-0";
+  } else {
+    stopClock = false;
+    if (!ecoName_.empty()) services_.display.showMessageLine(ecoName_);
+    return;
+  }
+  services_.display.showMessageLine(text);
+  if (!record.empty()) services_.gameLog.SetLastResult(record);
+  if (stopClock) services_.display.clockStop();
+}
+
+void GameController::stopSearch(std::uint32_t waitMilliseconds) {
+  searcher_->requestStop(0);
+  searcher_->waitForSearch(waitMilliseconds);
+  // Its completion, when it comes, belongs to no search of ours any more.
+  ++searchId_;
+  searchInProgress_ = false;
+}
+
+void GameController::classify() {
+  ecoCode_.clear();
+  ecoName_.clear();
+  if (services_.classifyOpening) services_.classifyOpening(services_.history, ecoCode_, ecoName_);
+}
+
+void GameController::TakeBackLast() {
+  if (services_.display.moveAnimationRunning()) return;
+  if (!personPlays(lastSideToMove_)) services_.display.clockStop();
+  if (searchInProgress_) searcher_->requestStop(0);
+  if (services_.gameLog.index() == 0) return;
+  ++generation_;
+  const MoveRecord& record = services_.gameLog.CurrentRecord();
+  services_.display.startMoveAnimation(position_, record.move, false);
+  UnmakeMove(position_, record.move, record.undo);
+  services_.gameLog.StepBack();
+  services_.history.RemoveLast();
+  predicted_ = NO_MOVE;
+  if (services_.gameLog.index() > 0) {
+    lastMove_ = services_.gameLog.CurrentRecord().move;
+    moveText_ = services_.gameLog.CurrentRecord().text;
+  } else {
+    lastMove_ = NO_MOVE;
+    moveText_.clear();
+  }
+  services_.display.showBoard(position_);
+  services_.display.showLastMove(moveText_, services_.gameLog.index());
+  classify();
+  services_.display.showMessageLine(ecoName_);
+}
+
+void GameController::TakeBackAll() {
+  if (services_.display.moveAnimationRunning()) return;
+  if (searchInProgress_) searcher_->requestStop(0);
+  for (int n = services_.gameLog.index(); n > 0; --n) {
+    const MoveRecord& record = services_.gameLog.CurrentRecord();
+    UnmakeMove(position_, record.move, record.undo);
+    services_.gameLog.StepBack();
+    services_.history.RemoveLast();
+  }
+  moveText_.clear();
+  ResetGame(RESET_TAKEN_BACK);
+}
+
+void GameController::ReplayLast() {
+  if (services_.display.moveAnimationRunning()) return;
+  if (searchInProgress_) searcher_->requestStop(0);
+  if (!services_.gameLog.StepForward()) return;
+  ++generation_;
+  predicted_ = NO_MOVE;
+  lastMove_ = services_.gameLog.CurrentRecord().move;
+  services_.display.startMoveAnimation(position_, lastMove_, true);
+  PlayMove(lastMove_, nullptr, false);
+  services_.display.showMessageLine(ecoName_);
+}
+
+void GameController::ReplayAll() {
+  if (services_.display.moveAnimationRunning()) return;
+  if (searchInProgress_) searcher_->requestStop(0);
+  ++generation_;
+  predicted_ = NO_MOVE;
+  while (services_.gameLog.StepForward()) {
+    lastMove_ = services_.gameLog.CurrentRecord().move;
+    MakeMove(position_, lastMove_);
+    services_.history.Add(position_, lastMove_);
+  }
+  classify();
+  if (services_.gameLog.index() > 0) moveText_ = services_.gameLog.CurrentRecord().text;
+  redrawAll();
+}
+
+void GameController::redrawAll() {
+  GameDisplay& display = services_.display;
+  display.showBoard(position_);
+  display.showCaptions(services_.settings.players);
+  display.showSearchLine(stats_);
+  display.showMessageLine(ecoName_);
+  if (services_.settings.displayClocks) display.showClocks();
+  display.showLastMove(moveText_, services_.gameLog.index());
+  if (services_.settings.bestLineAnimation) display.showSecondBoard();
+}
+
+void GameController::ResetGame(int reason) {
+  ++generation_;
+  background_ = false;
+  searchKind_ = 2;
+  services_.display.stopMoveAnimation();
+  if (services_.settings.bestLineAnimation) services_.display.stopLineAnimation(WAIT_AT_RESET);
+  services_.history.Clear();
+  if (reason == RESET_TAKEN_BACK || reason == RESET_PGN_LOADED) services_.gameLog.Rewind();
+  else services_.gameLog.Clear();
+  if (GameLogFile* file = services_.gameLog.file()) file->writeHeader();
+  lastMove_ = NO_MOVE;
+  // A prediction or a pondered result of the old game must not be played in the new one.
+  predicted_ = NO_MOVE;
+  ponderStats_.resetStats();
+  services_.display.clockReset();
+  services_.display.clockStop();
+  stats_.resetStats();
+  stats_.score = 0;
+  searchInProgress_ = false;
+  moveText_.clear();
+  lastTimeLimit_ = 0;
+  ecoCode_.clear();
+  ecoName_.clear();
+  lastSideToMove_ = position_.sideToMove;
+  redrawAll();
+  drawOpeningStyles();
+  if (personPlays(position_.sideToMove)) services_.display.clockSwitchTo(position_.sideToMove);
+}
+
+void GameController::drawOpeningStyles() {
+  randomState_ = services_.randomSeed ? services_.randomSeed() : unsigned(std::time(nullptr));
+  for (int side : {WHITE, BLACK}) {
+    PlayerSettings& player = services_.settings.players[std::size_t(side)];
+    const int r = nextRandom(randomState_);
+    if (100 * r / 32767 > 35) player.openingStyle = 5 * nextRandom(randomState_) / 32767;
+    else player.openingStyle = 0;
+  }
+}
+
+void GameController::OnNewGame() {
+  if (services_.gameLog.count() >= 1 &&
+      services_.display.messageBox(LOSE_CURRENT_GAME, MESSAGE_CAPTION, MessageButtons::YesNo, MessageIcon::Question) !=
+          MessageAnswer::Yes)
+    return;
+  if (searchInProgress_) stopSearch(WAIT_NEW_GAME);
+  position_.SetStartPosition();
+  ResetGame(RESET_NEW_GAME);
+}
+
+void GameController::OnSelectPlayers() {
+  Players players = services_.settings.players;
+  if (!services_.display.selectPlayers(players)) return;
+  services_.settings.players = players;
+  services_.display.showCaptions(services_.settings.players);
+  if (!personPlays(position_.sideToMove)) {
+    services_.display.clockSwitchTo(position_.sideToMove);
+    Compute();
+  }
+}
+
+void GameController::OnSwitchSides() {
+  std::swap(services_.settings.players[BLACK], services_.settings.players[WHITE]);
+  services_.display.showCaptions(services_.settings.players);
+}
+
+void GameController::OnTarnToMove() {
+  services_.display.clockSwitchTo(position_.sideToMove);
+  if (personPlays(position_.sideToMove))
+    services_.display.messageBox(NOT_TARNS_TURN, MESSAGE_CAPTION, MessageButtons::Ok, MessageIcon::Information);
+  else Compute();
+}
+
+} // namespace tarn

@@ -1,0 +1,151 @@
+#pragma once
+
+// The game controller: who moves next, and the engine's moves. It reacts to a
+// person's move, to the commands "New game", "Select players...", "Switch
+// sides", "Tarn to move", take back and replay, and to the end of a search.
+// For an engine move it asks the opening book first, otherwise it searches on
+// a worker thread; while a person is to move it thinks ahead on the reply it
+// predicts (a background search), and turns that search into the real one
+// when the person plays the predicted move.
+//
+// The controller lives on one thread, the owner's (the window's thread, or
+// the event loop of tarn-cli and the tests). Search workers never touch it:
+// their completion and progress are posted to the owner's thread, and a
+// completion that arrives after the game changed (new game, take back,
+// replay, a loaded game) is dropped.
+
+#include "board/Position.h"
+#include "engine/Searcher.h"
+#include "game/GameDisplay.h"
+#include "game/GameLogFile.h"
+#include "game/GameRecord.h"
+#include "game/PositionHistory.h"
+#include "platform/TaskQueue.h"
+#include "settings/IniSettings.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tarn {
+
+// ResetGame reasons.
+enum ResetReason : int { RESET_NEW_GAME = 0, RESET_TAKEN_BACK = 1, RESET_PGN_LOADED = 2, RESET_FEN_LOADED = 3 };
+
+// What the controller works with; all owned elsewhere and outliving it.
+struct GameServices {
+  IniSettings& settings;
+  GameLog& gameLog;
+  PositionHistory& history;
+  GameDisplay& display;
+  TaskPoster& poster; // runs tasks on the controller's thread
+  // The opening book: a move for the position and style, or NO_MOVE. Empty: no book.
+  std::function<Move(const Position&, int style)> probeBook;
+  // The opening's ECO code and name after the game's moves. Empty: no names.
+  std::function<void(const PositionHistory&, std::string& code, std::string& name)> classifyOpening;
+  // Seed of the opening-style draws at each reset. Empty: the calendar time in seconds.
+  std::function<unsigned()> randomSeed;
+};
+
+// Waits for search workers, in milliseconds.
+constexpr std::uint32_t WAIT_BEFORE_NEW_SEARCH = 1500;
+constexpr std::uint32_t WAIT_NEW_GAME = 2000;
+constexpr std::uint32_t WAIT_MOVE_ANIMATION = 2000;
+constexpr std::uint32_t WAIT_AT_RESET = 5000;
+
+class GameController {
+public:
+  explicit GameController(GameServices services);
+  // Stops a running search (without its move) and waits for its worker.
+  ~GameController();
+  GameController(const GameController&) = delete;
+  GameController& operator=(const GameController&) = delete;
+
+  // A move entered by the person: ignored unless a person plays the side to
+  // move and the move is legal (the promotion piece already chosen).
+  void OnLButtonUp(const Move& move);
+  void OnNewGame();
+  void OnSelectPlayers();
+  void OnSwitchSides();
+  void OnTarnToMove();
+  void TakeBackLast();
+  void TakeBackAll();
+  void ReplayLast();
+  void ReplayAll();
+  // Starts the game afresh from the current position (see ResetReason).
+  void ResetGame(int reason);
+  // The engine is to move: a book move, a finished or running background search, or a new search.
+  void Compute();
+
+  // The game's position, to set up a loaded game (then call ResetGame).
+  Position& position() { return position_; }
+  const Position& position() const { return position_; }
+  const SearchStats& stats() const { return stats_; }
+  const Move& lastMove() const { return lastMove_; }
+  const Move& predicted() const { return predicted_; }
+  const std::string& moveText() const { return moveText_; }
+  const std::string& ecoCode() const { return ecoCode_; }
+  const std::string& ecoName() const { return ecoName_; }
+  bool searchInProgress() const { return searchInProgress_; }
+  bool background() const { return background_; }
+  int searchKind() const { return searchKind_; }
+  // Searches started so far (foreground and background).
+  int searchesStarted() const { return searchesStarted_; }
+  Searcher& searcher() { return *searcher_; }
+  // The side to move is played by the engine.
+  bool engineToMove() const;
+  // The last search (or book move) ended the game: mate, stalemate, draw or resignation.
+  bool gameOver() const;
+
+private:
+  class Progress; // posts the worker's progress to the owner's thread
+
+  void StartForegroundSearch();
+  void StartBackgroundSearch();
+  void OnSearchComplete(bool makeMove);
+  void PlayMove(const Move& move, const SearchStats* stats, bool logged);
+  void ShowResult();
+  void planPredictedSearchTime(const PlayerSettings& player);
+  void startSearch(const Position& position, int timingMode, std::uint32_t timeTarget, int plyLimit, bool background);
+  void searchEnded(int makeMove);
+  void stopSearch(std::uint32_t waitMilliseconds);
+  void classify();
+  void redrawAll();
+  void drawOpeningStyles();
+  const PlayerSettings& playerOf(int side) const { return services_.settings.players[std::size_t(side)]; }
+  bool personPlays(int side) const { return playerOf(side).whoPlays == PlayerSettings::PERSON; }
+  bool ended(int result) const;
+
+  GameServices services_;
+  Position position_;
+  Position ponderPosition_;
+  SearchStats stats_;       // what the display shows; the last search's, or a book move's
+  SearchStats searchStats_; // written by the running search only
+  SearchStats ponderStats_; // the result of the last background search that ended by itself
+  std::unique_ptr<Searcher> searcher_;
+  std::unique_ptr<Progress> progress_;
+  Move lastMove_ = NO_MOVE;
+  Move predicted_ = NO_MOVE;
+  std::string moveText_;
+  std::string ecoCode_, ecoName_;
+  int searchKind_ = 2;
+  std::uint32_t time_target_ = 0;
+  int ply_limit_ = 0;
+  int searchTimingMode_ = 0;
+  bool background_ = false;
+  bool searchInProgress_ = false;
+  int lastTimeLimit_ = 0;
+  int lastSideToMove_ = WHITE;
+  unsigned searchId_ = 0;   // the search whose completion counts
+  unsigned generation_ = 0; // changes whenever the game changes under a search
+  struct StartedSearch {
+    unsigned id, generation;
+  };
+  std::deque<StartedSearch> startedSearches_; // oldest first; each completion takes the front
+  int searchesStarted_ = 0;
+  std::uint32_t randomState_ = 1;
+  std::shared_ptr<GameController*> self_; // posted tasks run only while the controller lives
+};
+
+} // namespace tarn

@@ -1,0 +1,67 @@
+#pragma once
+
+// Everything the game controller shows or asks: the board, the panel lines,
+// the status text, the clocks, the animations, message boxes and dialogs.
+// The window implements it; tarn-cli prints; tests record. Every call comes
+// on the thread that owns the controller.
+
+#include "board/Move.h"
+#include "board/Position.h"
+#include "engine/SearchStats.h"
+#include "platform/MessageSink.h"
+#include "settings/PlayerSettings.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tarn {
+
+class GameDisplay {
+public:
+  virtual ~GameDisplay() = default;
+
+  virtual void showBoard(const Position& position) = 0;
+  virtual void showCaptions(const Players& players) = 0;
+  // The search line: depth, nodes, score / 64, best line text, elapsed seconds.
+  virtual void showSearchLine(const SearchStats& stats) = 0;
+  // The running node count of a foreground search.
+  virtual void showNodes(std::uint64_t /*nodes*/) {}
+  // The last move's notation and its index in the game record (0: none).
+  virtual void showLastMove(const std::string& moveText, int index) = 0;
+  // The message line: a result, or the opening name.
+  virtual void showMessageLine(const std::string& text) = 0;
+  virtual void setStatusText(const std::string& text) = 0;
+  // The platform's exclamation beep, once per move made in the game.
+  virtual void beep() {}
+  // Redraws of the clocks and of the small board (when those are shown).
+  virtual void showClocks() {}
+  virtual void showSecondBoard() {}
+
+  // The chess clock.
+  virtual void clockSwitchTo(int /*side*/) {}
+  virtual void clockStop() {}
+  virtual void clockReset() {}
+
+  // The move animation (one move sliding, forwards or backwards) and the
+  // best-line animation on the small board.
+  virtual void startMoveAnimation(const Position& /*position*/, const Move& /*move*/, bool /*forward*/) {}
+  virtual bool moveAnimationRunning() const { return false; }
+  virtual void stopMoveAnimation() {}
+  virtual void startLineAnimation(const Position& /*position*/, const std::vector<Move>& /*moves*/) {}
+  virtual bool lineAnimationRunning() const { return false; }
+  // Stops the line animation and waits at most `milliseconds` for it.
+  virtual void stopLineAnimation(std::uint32_t /*milliseconds*/) {}
+  // Runs `then` on the owner's thread once the move animation has ended or
+  // `milliseconds` have passed, whichever comes first. Never blocks.
+  virtual void afterMoveAnimation(std::uint32_t milliseconds, std::function<void()> then) = 0;
+
+  // A modal message box; returns the button pressed.
+  virtual MessageAnswer messageBox(const std::string& text, const std::string& caption, MessageButtons buttons,
+                                   MessageIcon icon) = 0;
+  // The Select players dialog over the given players; false on Cancel.
+  virtual bool selectPlayers(Players& players) = 0;
+};
+
+} // namespace tarn

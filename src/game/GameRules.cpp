@@ -1,0 +1,40 @@
+#include "game/GameRules.h"
+
+#include "board/Attacks.h"
+#include "board/MakeMove.h"
+#include "board/MoveGeneration.h"
+
+namespace tarn {
+
+bool IsLegalMove(const Position& position, int from, int to) {
+  if (from < 0 || from > 63 || to < 0 || to > 63 || position.board[from] == 0) return false;
+  const int side = pieceSide(position.board[from]);
+  const bool promotes = pieceType(position.board[from]) == PAWN && rowOf(to) == lastRow(side);
+  const Move wanted = MoveFromSquares(position, from, to, promotes ? QUEEN : NO_PIECE_TYPE);
+
+  Position copy = position;
+  MoveGenerator generator(copy, 0);
+  Move list[MAX_MOVES];
+  const int count = GenerateMoves(generator, list, false);
+  for (int i = 0; i < count; ++i) {
+    if (!SameMove(list[i], wanted)) continue;
+    const int mover = copy.sideToMove;
+    MakeMove(copy, list[i]);
+    return !IsAttacked(copy, copy.kingSquare[mover], copy.sideToMove);
+  }
+  return false;
+}
+
+bool isThreefoldRepetition(const Position& position) {
+  const auto& keys = position.keyHistory;
+  const int reversible = position.reversibleCount;
+  if (reversible <= 2 || keys.empty()) return false;
+  const Key current = position.key;
+  const int last = int(keys.size()) - 1;
+  int repeats = 0;
+  for (int distance = 2; distance < reversible && last - distance >= 0; distance += 2)
+    if (keys[std::size_t(last - distance)] == current && ++repeats == 2) return true;
+  return false;
+}
+
+} // namespace tarn

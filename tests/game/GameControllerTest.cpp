@@ -1,0 +1,326 @@
+#include "board/EngineMoveText.h"
+#include "board/Fen.h"
+#include "game/GameController.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tarn {
+namespace {
+
+// Records what the controller shows; answers questions with a preset answer.
+class FakeDisplay final : public GameDisplay {
+public:
+  explicit FakeDisplay(TaskPoster& poster) : poster(poster) {}
+  void showBoard(const Position&) override { ++boards; }
+  void showCaptions(const Players&) override { ++captions; }
+  void showSearchLine(const SearchStats&) override {}
+  void showLastMove(const std::string& text, int) override { lastMove = text; }
+  void showMessageLine(const std::string& text) override { messageLines.push_back(text); }
+  void setStatusText(const std::string& text) override { status = text; }
+  void clockStop() override { ++clockStops; }
+  void afterMoveAnimation(std::uint32_t, std::function<void()> then) override { poster.post(std::move(then)); }
+  MessageAnswer messageBox(const std::string& text, const std::string&, MessageButtons buttons, MessageIcon) override {
+    messages.push_back(text);
+    return buttons == MessageButtons::YesNo ? answer : MessageAnswer::Ok;
+  }
+  bool selectPlayers(Players& players) override {
+    if (!dialogPlayers) return false;
+    players = *dialogPlayers;
+    return true;
+  }
+  std::string lastMessageLine() const { return messageLines.empty() ? std::string() : messageLines.back(); }
+
+  TaskPoster& poster;
+  int boards = 0, captions = 0, clockStops = 0;
+  std::string lastMove, status;
+  std::vector<std::string> messageLines, messages;
+  MessageAnswer answer = MessageAnswer::Yes;
+  const Players* dialogPlayers = nullptr;
+};
+
+PlayerSettings Person() {
+  PlayerSettings player;
+  player.whoPlays = PlayerSettings::PERSON;
+  player.playsOpeningBook = 0;
+  return player;
+}
+
+PlayerSettings EngineAtDepth(int plies) {
+  PlayerSettings player;
+  player.whoPlays = PlayerSettings::ENGINE;
+  player.searchMode = PlayerSettings::FIXED_DEPTH;
+  player.plyLimit = plies;
+  player.playsOpeningBook = 0;
+  return player;
+}
+
+PlayerSettings EngineForSeconds(double seconds) {
+  PlayerSettings player = EngineAtDepth(40);
+  player.searchMode = PlayerSettings::FIXED_TIME;
+  player.timeLimit = int(seconds * 100);
+  return player;
+}
+
+class GameControllerTest : public ::testing::Test {
+protected:
+  GameControllerTest() : display(queue), log(nullptr) {
+    settings.players[WHITE] = Person();
+    settings.players[BLACK] = EngineAtDepth(3);
+    settings.bestLineAnimation = 0;
+  }
+
+  GameController& controller() {
+    if (!controller_) {
+      GameServices services{settings, log, history, display, queue, probeBook, {}, [] { return 12345u; }};
+      controller_ = std::make_unique<GameController>(services);
+    }
+    return *controller_;
+  }
+
+  // Runs the game's event loop until the condition holds (at most 20 s).
+  bool RunUntil(const std::function<bool()>& done) { return queue.runUntil(done, 20000); }
+  bool RunUntilIdle() {
+    return RunUntil([&] { return !controller().searchInProgress() && queue.empty(); });
+  }
+  bool RunUntilPersonToMove() {
+    return RunUntil([&] { return !controller().engineToMove() && !controller().background() && queue.empty(); }) ||
+           RunUntil([&] { return !controller().engineToMove() && queue.empty(); });
+  }
+
+  void SetUp(const std::string& fen, int reason = RESET_FEN_LOADED) {
+    ASSERT_TRUE(SetFromFen(controller().position(), fen));
+    controller().ResetGame(reason);
+  }
+
+  Move Parse(const std::string& text) { return ParseEngineMove(controller().position(), text); }
+  void Play(const std::string& text) {
+    const Move move = Parse(text);
+    ASSERT_NE(move, NO_MOVE) << text;
+    controller().OnLButtonUp(move);
+  }
+
+  IniSettings settings;
+  EventQueue queue;
+  FakeDisplay display;
+  GameLog log;
+  PositionHistory history;
+  std::function<Move(const Position&, int)> probeBook;
+  std::unique_ptr<GameController> controller_;
+};
+
+TEST_F(GameControllerTest, PersonMoveThenEngineReply) {
+  settings.deepThinking = 0;
+  Play("e2e4");
+  EXPECT_TRUE(controller().searchInProgress());
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_EQ(log.count(), 2);
+  EXPECT_EQ(controller().position().sideToMove, WHITE);
+  EXPECT_EQ(history.Count(), 2);
+  EXPECT_EQ(log.record(0).text, "e4");
+  EXPECT_NE(controller().stats().moves_generated, 0u);
+  EXPECT_EQ(display.status.rfind("Best line: ", 0), 0u);
+  EXPECT_EQ(controller().searchesStarted(), 1);
+}
+
+TEST_F(GameControllerTest, IgnoresMovesWhenItIsNotThePersonsTurnOrIllegal) {
+  settings.players[WHITE] = EngineAtDepth(2);
+  controller().OnLButtonUp(MoveFromSquares(controller().position(), E2, E4, NO_PIECE_TYPE));
+  EXPECT_EQ(log.count(), 0);
+  settings.players[WHITE] = Person();
+  controller().OnLButtonUp(MoveFromSquares(controller().position(), E2, E5, NO_PIECE_TYPE));
+  EXPECT_EQ(log.count(), 0);
+  EXPECT_FALSE(controller().searchInProgress());
+}
+
+TEST_F(GameControllerTest, PredictedReplyWhileTheBackgroundSearchRuns) {
+  // Timed engine: its ponder search runs until stopped or converted.
+  settings.players[BLACK] = EngineForSeconds(0.3);
+  Play("e2e4");
+  ASSERT_TRUE(RunUntil([&] { return log.count() == 2 && controller().background(); }));
+  const Move predicted = controller().predicted();
+  ASSERT_NE(predicted, NO_MOVE);
+  ASSERT_TRUE(controller().searchInProgress());
+  const int started = controller().searchesStarted();
+  controller().OnLButtonUp(predicted);
+  // No new worker: the running search became the real one and plays its move.
+  EXPECT_EQ(controller().searchesStarted(), started);
+  EXPECT_FALSE(controller().background());
+  ASSERT_TRUE(RunUntil([&] { return log.count() == 4; }));
+  // The converted search played its move; only the next background search may have started since.
+  EXPECT_TRUE(controller().searchesStarted() == started ||
+              (controller().searchesStarted() == started + 1 && controller().background()));
+}
+
+TEST_F(GameControllerTest, PredictedReplyAfterTheBackgroundSearchEnded) {
+  settings.players[BLACK] = EngineAtDepth(2);
+  Play("d2d4");
+  ASSERT_TRUE(RunUntil([&] { return log.count() == 2 && !controller().searchInProgress() && queue.empty(); }));
+  const Move predicted = controller().predicted();
+  ASSERT_NE(predicted, NO_MOVE);
+  const int started = controller().searchesStarted();
+  controller().OnLButtonUp(predicted);
+  // The pondered result is played at once, without a new search: at most the
+  // next background search has started.
+  EXPECT_EQ(log.count(), 4);
+  EXPECT_TRUE(controller().searchesStarted() == started ||
+              (controller().searchesStarted() == started + 1 && controller().background()));
+}
+
+TEST_F(GameControllerTest, AnotherMoveWhilePonderingStartsANewSearch) {
+  settings.players[BLACK] = EngineForSeconds(0.3);
+  Play("e2e4");
+  ASSERT_TRUE(RunUntil([&] { return log.count() == 2 && controller().background(); }));
+  const Move predicted = controller().predicted();
+  // Any legal move but the predicted one.
+  Move legal[MAX_MOVES];
+  Position copy = controller().position();
+  const int count = GenerateLegalMoves(copy, legal);
+  Move other = NO_MOVE;
+  for (int i = 0; i < count && other == NO_MOVE; ++i)
+    if (!(legal[i] == predicted)) other = legal[i];
+  const int started = controller().searchesStarted();
+  controller().OnLButtonUp(other);
+  EXPECT_EQ(controller().searchesStarted(), started + 1);
+  EXPECT_FALSE(controller().background());
+  ASSERT_TRUE(RunUntil([&] { return log.count() == 4; }));
+  // The stopped ponder search played nothing into the game.
+  EXPECT_EQ(controller().position().sideToMove, WHITE);
+}
+
+TEST_F(GameControllerTest, TakeBackAndReplay) {
+  settings.deepThinking = 0;
+  Play("e2e4");
+  ASSERT_TRUE(RunUntilIdle());
+  Play("g1f3");
+  ASSERT_TRUE(RunUntilIdle());
+  ASSERT_EQ(log.count(), 4);
+  const Key afterFour = controller().position().key;
+
+  controller().TakeBackLast();
+  controller().TakeBackLast();
+  EXPECT_EQ(log.index(), 2);
+  EXPECT_EQ(log.count(), 4);
+  EXPECT_EQ(history.Count(), 2);
+  controller().ReplayLast();
+  controller().ReplayLast();
+  EXPECT_EQ(log.index(), 4);
+  EXPECT_EQ(controller().position().key, afterFour);
+
+  controller().TakeBackAll();
+  EXPECT_EQ(log.index(), 0);
+  EXPECT_EQ(log.count(), 4);
+  EXPECT_EQ(controller().position().key, Position().key);
+  controller().ReplayAll();
+  EXPECT_EQ(log.index(), 4);
+  EXPECT_EQ(controller().position().key, afterFour);
+  EXPECT_EQ(history.Count(), 4);
+
+  // A new move after taking back two plies cuts the replayable tail.
+  controller().TakeBackLast();
+  controller().TakeBackLast();
+  Play("d2d4");
+  EXPECT_EQ(log.count(), log.index());
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_EQ(log.count(), 4);
+  EXPECT_EQ(log.record(2).text, "d4");
+}
+
+TEST_F(GameControllerTest, TakeBackWhileTheEngineThinksDropsItsMove) {
+  settings.players[BLACK] = EngineForSeconds(1);
+  settings.deepThinking = 0;
+  Play("e2e4");
+  ASSERT_TRUE(controller().searchInProgress());
+  controller().TakeBackLast();
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_EQ(log.index(), 0);
+  EXPECT_EQ(controller().position().key, Position().key);
+}
+
+TEST_F(GameControllerTest, NewGameAsksFirst) {
+  settings.deepThinking = 0;
+  controller().OnNewGame(); // nothing played: no question
+  EXPECT_TRUE(display.messages.empty());
+  Play("e2e4");
+  ASSERT_TRUE(RunUntilIdle());
+  display.answer = MessageAnswer::No;
+  controller().OnNewGame();
+  ASSERT_EQ(display.messages.size(), 1u);
+  EXPECT_EQ(display.messages[0], "Lose current game?");
+  EXPECT_EQ(log.count(), 2);
+  display.answer = MessageAnswer::Yes;
+  controller().OnNewGame();
+  EXPECT_EQ(log.count(), 0);
+  EXPECT_EQ(history.Count(), 0);
+  EXPECT_EQ(controller().position().key, Position().key);
+  EXPECT_EQ(controller().lastMove(), NO_MOVE);
+}
+
+TEST_F(GameControllerTest, SwitchSidesStartsNothingAndTarnToMoveDoes) {
+  settings.players[WHITE].name = "Ann";
+  controller().OnSwitchSides();
+  EXPECT_EQ(settings.players[BLACK].name, "Ann");
+  EXPECT_EQ(settings.players[WHITE].whoPlays, PlayerSettings::ENGINE);
+  EXPECT_FALSE(controller().searchInProgress());
+  controller().OnTarnToMove();
+  EXPECT_TRUE(controller().searchInProgress() || log.count() == 1);
+  ASSERT_TRUE(RunUntil([&] { return log.count() == 1; }));
+  // The person is to move now: "Tarn to move" refuses.
+  ASSERT_TRUE(RunUntilIdle());
+  controller().OnTarnToMove();
+  ASSERT_FALSE(display.messages.empty());
+  EXPECT_EQ(display.messages.back(), "It's not tarn's turn.");
+}
+
+TEST_F(GameControllerTest, EngineAgainstEngineToMate) {
+  settings.players[WHITE] = EngineAtDepth(3);
+  settings.players[BLACK] = EngineAtDepth(3);
+  SetUp("6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1");
+  controller().OnTarnToMove();
+  ASSERT_TRUE(RunUntil([&] { return controller().gameOver() && !controller().searchInProgress(); }));
+  EXPECT_EQ(log.record(0).text, "Rd8#");
+  EXPECT_EQ(controller().stats().result, RESULT_MATED);
+  EXPECT_EQ(display.lastMessageLine(), "White wins");
+  EXPECT_EQ(log.LastResult(), "1-0");
+  EXPECT_EQ(log.count(), 1);
+}
+
+TEST_F(GameControllerTest, EngineResignsALostPosition) {
+  settings.players[WHITE] = Person();
+  settings.players[BLACK] = EngineAtDepth(3);
+  settings.canResign = 1;
+  SetUp("k7/8/8/8/8/8/1QQ5/K7 b - - 0 1");
+  controller().OnTarnToMove();
+  ASSERT_TRUE(RunUntil([&] { return controller().gameOver() && !controller().searchInProgress(); }));
+  EXPECT_EQ(controller().stats().result, RESULT_RESIGNS);
+  EXPECT_EQ(display.lastMessageLine(), "Black resigns");
+  EXPECT_EQ(log.LastResult(), "1-0");
+  EXPECT_EQ(log.count(), 1); // the engine's move is still played
+  EXPECT_FALSE(controller().background()); // and no pondering follows
+}
+
+TEST_F(GameControllerTest, BookMovesNeedNoSearch) {
+  settings.players[BLACK].playsOpeningBook = 1;
+  probeBook = [](const Position& position, int) {
+    Position copy = position;
+    return ParseEngineMove(copy, "e7e5");
+  };
+  Play("e2e4");
+  EXPECT_EQ(log.count(), 2);
+  EXPECT_EQ(controller().searchesStarted(), 0);
+  EXPECT_EQ(controller().predicted(), NO_MOVE); // nothing to ponder after a book move
+  EXPECT_EQ(controller().stats().moves_generated, 0u);
+}
+
+TEST_F(GameControllerTest, OpeningStylesAreDrawnAtEachReset) {
+  controller().OnNewGame();
+  for (int side : {WHITE, BLACK}) {
+    EXPECT_GE(settings.players[side].openingStyle, 0);
+    EXPECT_LE(settings.players[side].openingStyle, 5);
+  }
+}
+
+} // namespace
+} // namespace tarn
