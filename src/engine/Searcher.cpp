@@ -5,9 +5,9 @@
 #include "engine/Searcher.h"
 
 #include "board/Attacks.h"
-#include "board/EngineMoveText.h"
 #include "board/MakeMove.h"
 #include "board/MoveGeneration.h"
+#include "board/Notation.h"
 #include "platform/Clock.h"
 #include "platform/MessageSink.h"
 
@@ -38,9 +38,9 @@ TimerService& defaultTimers() {
   return service;
 }
 
+// A move of the best line or a progress line, in the notation people read.
 std::string moveText(const Position& position, const Move& move) {
-  (void)position;
-  return MoveToEngineText(move);
+  return move.isNull() ? std::string("(none)") : MoveToSan(position, move);
 }
 
 // True when the move is one of the legal moves of the position (a line read

@@ -49,7 +49,7 @@ TEST(BenchCommand, NodeCountIsTheRecordedSignatureOnEveryRun) {
 TEST(SearchCommand, PrintsPlyLinesStatisticsAndTheBestMove) {
   const CliRun run = runCli("search --depth 4 --output 1 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
   ASSERT_EQ(run.status, 0) << run.out;
-  EXPECT_NE(run.out.find("ply 1.  a1a8\t"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("ply 1.  Ra8#\t"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find(" searches of hash table, "), std::string::npos);
   EXPECT_NE(run.out.find("bestmove a1a8\n"), std::string::npos);
 }

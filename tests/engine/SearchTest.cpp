@@ -219,7 +219,7 @@ TEST(Search, BestLineIsPlayableAndEndsWithNoMove) {
   SearchStats stats;
   searcher.think(nullptr, fromFen("r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1"), UNTIMED, 0, 0, 6, 0, &stats, 0);
   // The mated side's moves fail low, so its last defence is not part of the line.
-  EXPECT_EQ(std::string(stats.best_line_text).substr(0, 15), "f6a6 f7f6 e5f6 ");
+  EXPECT_EQ(std::string(stats.best_line_text).substr(0, 14), "Ra6+ f6 Bxf6+ ");
   Position position = fromFen("r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1");
   int n = 0;
   while (!stats.best_line[n].isNull()) {
@@ -279,7 +279,7 @@ TEST(Search, ConsoleModeOnePrintsPlyLinesAndStatistics) {
   searcher.console = &out;
   searcher.think(nullptr, fromFen("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"), UNTIMED, 0, 0, 2, 0, nullptr, 1);
   const std::string text = out.str();
-  EXPECT_NE(text.find("ply 1.  a1a8\t0 seconds.\tscore: 156.23\t"), std::string::npos) << text;
+  EXPECT_NE(text.find("ply 1.  Ra8#\t0 seconds.\tscore: 156.23\t"), std::string::npos) << text;
   EXPECT_NE(text.find(" regular nodes, "), std::string::npos);
   EXPECT_NE(text.find(" searches of hash table, "), std::string::npos);
 }
