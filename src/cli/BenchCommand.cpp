@@ -15,7 +15,7 @@ namespace tarn::cli {
 
 namespace {
 
-constexpr long long DEFAULT_DEPTH = 9;
+constexpr long long DEFAULT_DEPTH = 8;
 
 // Openings, middle games, endings and tactics.
 constexpr const char* BENCH_POSITIONS[] = {
@@ -89,7 +89,7 @@ int run(const std::vector<std::string>& args) {
 }
 
 const RegisterCommand registration({"bench", "[DEPTH]",
-                                    "search a fixed set of positions to a depth (default 9) and print the node count",
+                                    "search a fixed set of positions to a depth (default 8) and print the node count",
                                     run});
 
 } // namespace

@@ -172,6 +172,7 @@ private:
   }
   std::uint32_t now() const;
   friend void OnSearchTimer(int id);
+  friend struct SearcherProbe; // the node tests set up per-ply state directly
 
   // Search settings and state, as the driver and the timer share them.
   std::atomic<std::uint32_t> time_target{0};
