@@ -212,6 +212,11 @@ int PieceCaptures(const Position& p, int s, Move* out, int ply) {
     break;
   }
   default: {
+    // Most sliders attack no enemy at all: one table lookup says so before the rays are walked.
+    const Bitboard attacked = (type == ROOK ? p.rookAttacks(s)
+                               : type == BISHOP ? p.bishopAttacks(s)
+                                                : p.rookAttacks(s) | p.bishopAttacks(s));
+    if (!(attacked & enemy)) break;
     // The first piece of each ray, when it is an enemy.
     auto nearest = [&](Bitboard ray, int step) {
       if (!ray) return;
