@@ -44,7 +44,8 @@ struct Searcher::Node {
   int best;
   Move best_move = NO_MOVE;
   Move hash_move = NO_MOVE;
-  int result = 0; // the node's value when a step ends it
+  int result = 0;           // the node's value when a step ends it
+  TTEntry* entry = nullptr; // the table entry the probe found, if any
   std::uint8_t entry_flags = 0;
   int repetitions = 0;
   int single_reply = 0;
@@ -169,9 +170,10 @@ bool Searcher::probeTable(Position& position, Node& node) {
   TTEntry probe;
   probe.key = position.key;
   probe.key_extension = TTEntry::KeyExtension(position, node.repetitions);
-  const auto* entry = static_cast<const TTEntry*>(table_->lookup(probe));
+  const auto* entry = static_cast<TTEntry*>(table_->lookup(probe));
   ++tt_probes;
   if (!entry) return false;
+  node.entry = const_cast<TTEntry*>(entry);
   const Move move = moveFromEntry(position, *entry);
   if (!isPlausible(position, move)) return false;
   ++tt_hits;
@@ -376,7 +378,10 @@ void Searcher::storeResult(const Position& position, const Node& node, int resul
   entry.move_to = move.to;
   entry.move_promotion = move.promotion;
 
-  if (auto* stored = static_cast<TTEntry*>(table_->lookup(entry))) {
+  // Keys are unique in the table, so the entry the probe found is still this
+  // position's entry if it still holds its key; otherwise look again.
+  TTEntry* stored = node.entry && node.entry->equals(entry) ? node.entry : static_cast<TTEntry*>(table_->lookup(entry));
+  if (stored) {
     const bool keep = stored->depth >= node.depth && (stored->boundKind() == BOUND_EXACT || kind != BOUND_EXACT) &&
                       stored->age == age;
     if (!keep) {
