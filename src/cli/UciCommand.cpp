@@ -416,7 +416,6 @@ private:
 
   Output output_;
   UciDisplay display_;
-  Searcher searcher_;
   SearchStats stats_;
   Position position_;
   Move lastMove_ = NO_MOVE;
@@ -431,6 +430,9 @@ private:
   GoLimits ponderLimits_;
   int ponderTiming_ = UNTIMED;
   std::uint32_t ponderTarget_ = 0, ponderExtra_ = 0;
+  // Last, so that it is destroyed first: its destructor waits for the worker,
+  // whose completion handler uses the members above.
+  Searcher searcher_;
 };
 
 int run(const std::vector<std::string>& args) {
