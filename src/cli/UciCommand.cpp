@@ -129,9 +129,11 @@ private:
   void handle(const std::string& command, std::istringstream& words, const std::string& line) {
     if (command == "uci")
       identify();
-    else if (command == "isready")
+    else if (command == "isready") {
+      // The GUI waits for this before it starts the clock: the tables are made now, not in the first search.
+      if (!searching()) searcher_.allocateTables();
       output_.line("readyok");
-    else if (command == "ucinewgame")
+    } else if (command == "ucinewgame")
       whenIdle(command, [this] { searcher_.clearTable(); });
     else if (command == "position")
       whenIdle(command, [&] { setPosition(words); });

@@ -104,6 +104,11 @@ void Searcher::makeTable() {
   table_ = std::make_unique<HashTable>(dimensions.buckets, dimensions.entries, &tt_pool);
 }
 
+void Searcher::allocateTables() {
+  if (!table_) makeTable();
+  evaluator.prepareEvaluation(Position());
+}
+
 void Searcher::clearTable() {
   if (!table_) return;
   table_->clear();

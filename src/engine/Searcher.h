@@ -104,6 +104,9 @@ public:
   void setTiming(int timing_mode, std::uint32_t time_target, std::uint32_t extra_time_amount);
   // Between searches only: empties and drops the transposition table; the next search makes a new one.
   void clearTable();
+  // Between searches only: makes the transposition table and the evaluation's
+  // caches now, so that the first timed search does not spend its time on it.
+  void allocateTables();
   std::uint64_t nodeCount() const { return nodes.load(std::memory_order_relaxed); }
   int makeMove() const { return make_move.load(); }
   // 1 when the search must stop. Used by the search every 1000 nodes and by the driver after every iteration.
