@@ -121,7 +121,7 @@ def insufficient(fen):
 
 
 def play_game(white, black, referee, opening, base_ms, increment_ms):
-    """Returns (result, reason, moves): result 1-0, 0-1 or 1/2-1/2."""
+    """Returns (result, reason, moves, clocks): result 1-0, 0-1 or 1/2-1/2; clocks in ms, White's first."""
     moves = opening.split()
     clocks = [base_ms, base_ms]  # white, black
     seen = {}
@@ -133,18 +133,18 @@ def play_game(white, black, referee, opening, base_ms, increment_ms):
         fen, checkers = referee.describe(moves)
         if not legal:
             if checkers:
-                return ("0-1" if side == 0 else "1-0"), "checkmate", moves
-            return "1/2-1/2", "stalemate", moves
+                return ("0-1" if side == 0 else "1-0"), "checkmate", moves, clocks
+            return "1/2-1/2", "stalemate", moves, clocks
         key = " ".join(fen.split()[:4])
         seen[key] = seen.get(key, 0) + 1
         if seen[key] >= 3:
-            return "1/2-1/2", "threefold repetition", moves
+            return "1/2-1/2", "threefold repetition", moves, clocks
         if int(fen.split()[4]) >= 100:
-            return "1/2-1/2", "fifty-move rule", moves
+            return "1/2-1/2", "fifty-move rule", moves, clocks
         if insufficient(fen):
-            return "1/2-1/2", "insufficient material", moves
+            return "1/2-1/2", "insufficient material", moves, clocks
         if len(moves) >= MAX_PLIES:
-            return "1/2-1/2", "move limit", moves
+            return "1/2-1/2", "move limit", moves, clocks
         engine = white if side == 0 else black
         loser = "0-1" if side == 0 else "1-0"
         try:
@@ -154,15 +154,15 @@ def play_game(white, black, referee, opening, base_ms, increment_ms):
             line, _ = engine.wait_for("bestmove", clocks[side] / 1000 + 5)
             used = int((time.monotonic() - start) * 1000)
         except EngineError as error:
-            return loser, f"{engine.name} failed: {error}", moves
+            return loser, f"{engine.name} failed: {error}", moves, clocks
         clocks[side] -= used
         if clocks[side] < 0:
-            return loser, f"{engine.name} lost on time", moves
+            return loser, f"{engine.name} lost on time", moves, clocks
         clocks[side] += increment_ms
         parts = line.split()
         move = parts[1] if len(parts) > 1 else ""
         if move not in legal:
-            return loser, f"{engine.name} played an illegal move '{move}'", moves
+            return loser, f"{engine.name} played an illegal move '{move}'", moves, clocks
         moves.append(move)
 
 
@@ -193,8 +193,8 @@ def main():
         opening = OPENINGS[(game // 2) % len(OPENINGS)]
         engine_white = game % 2 == 0
         white, black = (engine, opponent) if engine_white else (opponent, engine)
-        result, reason, moves = play_game(white, black, referee, opening, int(args.base * 1000),
-                                          int(args.increment * 1000))
+        result, reason, moves, clocks = play_game(white, black, referee, opening, int(args.base * 1000),
+                                                  int(args.increment * 1000))
         if result == "1/2-1/2":
             score["draw"] += 1
         elif (result == "1-0") == engine_white:
@@ -204,7 +204,8 @@ def main():
         if "engine" in reason and ("failed" in reason or "illegal" in reason or "time" in reason):
             failures += 1
         print(f"game {game + 1}: engine {'white' if engine_white else 'black'}, {result} ({reason}), "
-              f"{len(moves)} plies; total +{score['win']} ={score['draw']} -{score['loss']}", flush=True)
+              f"{len(moves)} plies, engine's clock left {clocks[0 if engine_white else 1] / 1000:.1f} s; "
+              f"total +{score['win']} ={score['draw']} -{score['loss']}", flush=True)
         if pgn:
             pgn.write(f'[Round "{game + 1}"]\n[White "{"Tarn" if engine_white else "Opponent"}"]\n'
                       f'[Black "{"Opponent" if engine_white else "Tarn"}"]\n[Result "{result}"]\n'
