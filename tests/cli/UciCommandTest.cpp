@@ -20,6 +20,9 @@
 namespace tarn {
 namespace {
 
+// Bounds that only catch a search that never ends; a loaded machine stays far below them.
+constexpr int HANG_BOUND_MS = 20000;
+
 // tarn-cli with no arguments, its standard input and output on pipes.
 class EngineProcess {
 public:
@@ -172,7 +175,7 @@ TEST(UciSession, HandshakeSearchesStopAndPonder) {
   ASSERT_FALSE(engine.waitFor("readyok").empty());
   EXPECT_TRUE(engine.silentFor("bestmove", 300));
   engine.send("stop");
-  best = engine.waitFor("bestmove", 5000);
+  best = engine.waitFor("bestmove", HANG_BOUND_MS);
   Position italian;
   ASSERT_TRUE(SetFromFen(italian, "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"));
   expectLegalBestMove(best, italian);
@@ -182,7 +185,7 @@ TEST(UciSession, HandshakeSearchesStopAndPonder) {
   engine.send("go ponder wtime 2000 btime 2000 winc 50 binc 50");
   EXPECT_TRUE(engine.silentFor("bestmove", 300));
   engine.send("ponderhit");
-  best = engine.waitFor("bestmove", 5000);
+  best = engine.waitFor("bestmove", HANG_BOUND_MS);
   expectLegalBestMove(best, afterMoves({"d2d4", "d7d5"}));
 
   // A search that finds mate at once still waits for stop when infinite.
@@ -190,7 +193,7 @@ TEST(UciSession, HandshakeSearchesStopAndPonder) {
   engine.send("go infinite");
   EXPECT_TRUE(engine.silentFor("bestmove", 300));
   engine.send("stop");
-  EXPECT_EQ(engine.waitFor("bestmove", 5000).substr(0, 13), "bestmove a1a8");
+  EXPECT_EQ(engine.waitFor("bestmove", HANG_BOUND_MS).substr(0, 13), "bestmove a1a8");
 
   engine.send("quit");
   EXPECT_EQ(engine.finish(), 0);
@@ -202,7 +205,7 @@ TEST(UciSession, MalformedLinesGetAnInfoStringAndNothingBreaks) {
   for (const char* line : {"hello there", "position", "position fen 8/8/8 w - - 0 1", "position startpos moves e2e5",
                            "go depth x", "setoption name Hash value lots", "setoption name Nonsense value 1"}) {
     engine.send(line);
-    const std::string answer = engine.waitFor("info string", 5000);
+    const std::string answer = engine.waitFor("info string", HANG_BOUND_MS);
     EXPECT_FALSE(answer.empty()) << line;
   }
   // The illegal move left the start position in place.

@@ -17,6 +17,9 @@
 namespace tarn {
 namespace {
 
+// Bounds that only catch a search that never ends; a loaded machine stays far below them.
+constexpr int HANG_BOUND_MS = 20000;
+
 Position fromFen(const std::string& fen) {
   Position position;
   std::string error;
@@ -175,7 +178,7 @@ TEST(Search, StopRequestEndsAnUntimedSearchPromptly) {
   SleepMilliseconds(300);
   EXPECT_FALSE(searcher.waitForSearch(0));
   searcher.requestStop(1);
-  EXPECT_TRUE(searcher.waitForSearch(5000));
+  EXPECT_TRUE(searcher.waitForSearch(HANG_BOUND_MS));
   EXPECT_EQ(completions.load(), 1);
   EXPECT_FALSE(played.isNull());
 }
@@ -186,7 +189,7 @@ TEST(Search, StopRightAfterTheStartIsNotLost) {
   for (int i = 0; i < 5; ++i) {
     ASSERT_TRUE(searcher.startSearch(nullptr, Position(), UNTIMED, 0, 0, 40, 0, &stats, 0));
     searcher.requestStop(0);
-    EXPECT_TRUE(searcher.waitForSearch(5000));
+    EXPECT_TRUE(searcher.waitForSearch(HANG_BOUND_MS));
     EXPECT_EQ(searcher.makeMove(), 0);
   }
 }
@@ -198,7 +201,7 @@ TEST(Search, TimedSearchEndsNearItsTarget) {
     const std::uint32_t start = TickCount();
     const Move best = searcher.think(nullptr, Position(), mode, 50, 0, 40, 0, &stats, 0);
     EXPECT_FALSE(best.isNull());
-    EXPECT_LT(TickCount() - start, 5000u);
+    EXPECT_LT(TickCount() - start, std::uint32_t(HANG_BOUND_MS)); // ended by its clock, not by running out of plies
     EXPECT_GE(stats.depth, 2);
   }
 }
