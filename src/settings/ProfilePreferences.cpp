@@ -231,4 +231,16 @@ std::array<std::int32_t, ProfilePreferences::ADVANCED_OPTION_COUNT> ProfilePrefe
           recaptureExtensions, useHistory,  autoSizeHashTable, hashTableSize};
 }
 
+EngineTuning ProfilePreferences::engineTuning() const {
+  EngineTuning tuning;
+  tuning.nullDepth = nullDepth;
+  tuning.killerSlots = killerSlots;
+  tuning.checkExtensions = checkExtensions != 0;
+  tuning.pawnPushExtensions = pawnPushExtensions != 0;
+  tuning.forcedExtensions = forcedExtensions != 0;
+  tuning.recaptureExtensions = recaptureExtensions != 0;
+  tuning.useHistory = useHistory != 0;
+  return tuning;
+}
+
 } // namespace tarn

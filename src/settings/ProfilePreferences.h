@@ -7,6 +7,7 @@
 // of them only the "Advanced" values are used by the program (the search's
 // null-move depth, killer slots, extension switches and history heuristic).
 
+#include "engine/EngineTuning.h"
 #include "platform/ProfileStore.h"
 
 #include <array>
@@ -88,6 +89,8 @@ struct ProfilePreferences {
 
   // The nine tuning values, in the order of AdvancedOption.
   std::array<std::int32_t, ADVANCED_OPTION_COUNT> advancedOptions() const;
+  // The "Advanced" switches as the search takes them.
+  EngineTuning engineTuning() const;
 };
 
 } // namespace tarn

@@ -9,12 +9,15 @@ namespace tarn {
 //   1. build the board tables (nothing in the board or the engine runs before them)
 //   2. read the profile preferences
 //   3. read the settings file over the built-in defaults
-//   4. open the game log and write its header
+//   4. open the game log and write its header (the game record and the
+//      position history start empty)
+//   5. open the opening book
 // Shut-down, in this order:
 //   1. write the settings file, when asked to
-//   2. write the profile preferences back
-//   3. close the game log
-//   4. free the board tables
+//   2. close the book, empty the position history
+//   3. write the profile preferences back
+//   4. close the game log
+//   5. free the board tables
 
 namespace {
 
@@ -48,12 +51,15 @@ std::unique_ptr<ProgramState> startUp(const StartUpOptions& options) {
   state->preferences = ProfilePreferences::load(*state->profile);
   readSettingsFile(*state);
   openGameLog(*state, options);
+  state->book = std::make_unique<OpeningBook>(state->folder, options.showMessage);
   return state;
 }
 
 void shutDown(std::unique_ptr<ProgramState> state) {
   if (!state) return;
   if (state->settings.saveSettingsOnExit) saveIniFile(state->settings, settingsFilePath(state->folder));
+  state->book.reset();
+  state->history.Clear();
   state->preferences.save(*state->profile);
   state->gameLog.close();
   state.reset();

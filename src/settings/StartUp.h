@@ -5,6 +5,9 @@
 // after the window has stopped and waited for its workers.
 
 #include "game/GameLogFile.h"
+#include "game/GameRecord.h"
+#include "game/OpeningBook.h"
+#include "game/PositionHistory.h"
 #include "platform/ProfileStore.h"
 #include "settings/IniSettings.h"
 #include "settings/ProfilePreferences.h"
@@ -34,18 +37,24 @@ struct ProgramState {
   MemoryProfileStore ownProfile; // the profile when the caller gave none
   ProfilePreferences preferences;
   IniSettings settings;
-  GameLogFile gameLog;
+  GameLogFile gameLog;          // the log file "TARN.LOG"
+  GameLog gameRecord{&gameLog}; // the moves of the game, each logged to gameLog
+  PositionHistory history;      // the keys of the game's positions
+  std::unique_ptr<OpeningBook> book;
 };
 
 // Builds the board tables, reads the profile preferences, reads the settings
-// file over the defaults (a missing or unreadable file is no error), and opens
+// file over the defaults (a missing or unreadable file is no error), opens
 // the game log and writes its header (a log that cannot be created is reported
-// through showMessage, and the program runs on without it).
+// through showMessage, and the program runs on without it), and opens the
+// opening book files of the folder (problems reported through showMessage).
+// The killer and history tables belong to each search and start empty there.
 std::unique_ptr<ProgramState> startUp(const StartUpOptions& options);
 
 // Writes the settings file when saveSettingsOnExit is set (a failure is
-// silent), writes the profile preferences back, closes the game log, destroys
-// the state and frees the board tables.
+// silent), closes the book, empties the position history, writes the profile
+// preferences back, closes the game log, destroys the state and frees the
+// board tables.
 void shutDown(std::unique_ptr<ProgramState> state);
 
 // The settings file of a program folder (see StartUpOptions::folder).

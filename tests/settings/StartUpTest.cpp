@@ -43,12 +43,24 @@ protected:
   std::vector<std::string> messages;
 };
 
+// The test folders hold no opening book: start-up warns once per book file.
+bool IsMissingBookWarning(const std::string& message) {
+  return message.rfind("Cannot open ", 0) == 0 &&
+         (message.find("book.bin") != std::string::npos || message.find("styles.bin") != std::string::npos);
+}
+
+std::vector<std::string> WithoutBookWarnings(std::vector<std::string> messages) {
+  std::erase_if(messages, IsMissingBookWarning);
+  return messages;
+}
+
 TEST_F(StartUp, FirstRunStartsWithDefaultsAndLeavesItsFiles) {
   auto state = startUp(options(folder.path()));
   ASSERT_NE(LowestBit16, nullptr);
   EXPECT_EQ(settingsText(state->settings), settingsText(IniSettings()));
   EXPECT_EQ(state->preferences.hashTableSize, 4000);
-  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(messages.size(), 2u); // book.bin and styles.bin are missing
+  EXPECT_TRUE(WithoutBookWarnings(messages).empty());
   EXPECT_EQ(test::readFile(folder / "TARN.LOG"), LOG_HEADER);
   EXPECT_FALSE(fs::exists(folder / "tarn.ini"));
 
@@ -109,7 +121,7 @@ TEST_F(StartUp, GarbledSettingsFileGivesDefaultsWithoutAMessage) {
                                                    14));
   auto state = startUp(options(folder.path()));
   EXPECT_EQ(settingsText(state->settings), settingsText(IniSettings()));
-  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(WithoutBookWarnings(messages).empty());
   shutDown(std::move(state));
 }
 
@@ -120,7 +132,7 @@ TEST_F(StartUp, LogThatCannotBeCreatedIsReportedAndTheRunGoesOn) {
   test::writeFile(folder / "tarn.ini", settingsText(stored));
 
   auto state = startUp(options(folder.path()));
-  EXPECT_EQ(messages, std::vector<std::string>{"Can't open log file.  Game moves will not be saved."});
+  EXPECT_EQ(WithoutBookWarnings(messages), std::vector<std::string>{"Can't open log file.  Game moves will not be saved."});
   EXPECT_FALSE(state->gameLog.isOpen());
   EXPECT_EQ(state->settings.canResign, 0);
   state->gameLog.logMove(1, "e4", nullptr, true);
@@ -142,7 +154,7 @@ TEST_F(StartUp, WithoutAFolderTheCurrentDirectoryHoldsTheSettings) {
 
   auto state = startUp(options(fs::path()));
   EXPECT_EQ(state->settings.x, 9);
-  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_EQ(WithoutBookWarnings(messages).size(), 1u);
   state->settings.x = 11;
   shutDown(std::move(state));
   stored.x = 11;
