@@ -9,6 +9,7 @@
 #include "game/GameController.h"
 #include "game/OpeningBook.h"
 #include "game/OpeningName.h"
+#include "game/PgnWriter.h"
 #include "platform/FilePaths.h"
 #include "platform/InputLines.h"
 #include "platform/TaskQueue.h"
@@ -16,6 +17,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -26,7 +28,8 @@ namespace {
 
 constexpr const char* USAGE =
     "play [--white P] [--black P] [--games N] [--max-plies N] [--seed N] [--no-book] [--no-ponder] [--verbose]\n"
-    "      P is human, engine:time=SECONDS or engine:depth=PLIES";
+    "      [--pgn FILE]\n"
+    "      P is human, engine:time=SECONDS or engine:depth=PLIES; --pgn appends each game to FILE";
 
 // Prints what the window would show, one line per event.
 class TextDisplay final : public GameDisplay {
@@ -132,6 +135,7 @@ struct Options {
   bool book = true;
   bool ponder = true;
   bool verbose = false;
+  std::string pgnFile; // games are appended here when not empty
 };
 
 bool parseOptions(const std::vector<std::string>& args, Options& options) {
@@ -156,6 +160,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& options) {
       options.ponder = false;
     } else if (arg == "--verbose") {
       options.verbose = true;
+    } else if (arg == "--pgn" && hasValue && options.pgnFile.empty() && !args[i + 1].empty()) {
+      options.pgnFile = args[++i];
     } else {
       return false;
     }
@@ -176,6 +182,15 @@ int run(const std::vector<std::string>& args) {
   if (!parseOptions(args, options)) {
     std::cerr << "play: usage: " << USAGE << '\n';
     return EXIT_BAD_INPUT;
+  }
+  // Games are added to the end of the file, so that earlier games stay as they were.
+  std::ofstream pgnOut;
+  if (!options.pgnFile.empty()) {
+    pgnOut.open(options.pgnFile, std::ios::app | std::ios::binary);
+    if (!pgnOut.is_open()) {
+      std::cerr << "play: cannot open " << options.pgnFile << '\n';
+      return EXIT_BAD_INPUT;
+    }
   }
   const bool anyPerson = options.players[WHITE].whoPlays == PlayerSettings::PERSON ||
                          options.players[BLACK].whoPlays == PlayerSettings::PERSON;
@@ -279,6 +294,17 @@ int run(const std::vector<std::string>& args) {
       const std::string result = adjudicated ? "1/2-1/2" : finalResult(controller, gameLog);
       if (!result.empty()) std::cout << "Result: " << result << std::endl;
       if (!anyPerson && result.empty()) status = EXIT_CHECK_FAILED;
+      if (pgnOut.is_open()) {
+        // A draw the search reported is a result of the game too.
+        if (!result.empty() && gameLog.LastResult().empty()) gameLog.SetLastResult(result);
+        const IniSettings& settings = state->settings;
+        if (!WritePgn(pgnOut, gameLog, settings.playerCaption(WHITE, true), settings.playerCaption(BLACK, true),
+                      controller.ecoCode(), display) ||
+            !(pgnOut << '\n' << std::flush)) {
+          pgnOut.close();
+          status = EXIT_CHECK_FAILED;
+        }
+      }
     }
     quit = true;
     input.reset();

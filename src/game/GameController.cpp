@@ -371,6 +371,10 @@ void GameController::stopSearch(std::uint32_t waitMilliseconds) {
   searchInProgress_ = false;
 }
 
+void GameController::CancelSearch(std::uint32_t waitMilliseconds) {
+  if (searchInProgress_) stopSearch(waitMilliseconds);
+}
+
 void GameController::classify() {
   ecoCode_.clear();
   ecoName_.clear();

@@ -77,7 +77,12 @@ public:
   void ResetGame(int reason);
   // The engine is to move: a book move, a finished or running background search, or a new search.
   void Compute();
+  // Before the game is replaced: a running search is stopped without playing
+  // its move, waiting at most `waitMilliseconds` for its worker.
+  void CancelSearch(std::uint32_t waitMilliseconds);
 
+  // What the controller works with (the settings, the game record, the display).
+  const GameServices& services() const { return services_; }
   // The game's position, to set up a loaded game (then call ResetGame).
   Position& position() { return position_; }
   const Position& position() const { return position_; }

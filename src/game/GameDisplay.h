@@ -62,6 +62,10 @@ public:
                                    MessageIcon icon) = 0;
   // The Select players dialog over the given players; false on Cancel.
   virtual bool selectPlayers(Players& players) = 0;
+  // The Select Game dialog over the descriptions of a file's games, in file
+  // order, the first one selected: the index chosen, or -1 on Cancel. A
+  // display without the dialog takes the first game.
+  virtual int selectGame(const std::vector<std::string>& /*descriptions*/) { return 0; }
 };
 
 } // namespace tarn

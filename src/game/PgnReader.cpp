@@ -1,0 +1,323 @@
+#include "game/PgnReader.h"
+
+#include "board/Fen.h"
+#include "board/MakeMove.h"
+#include "board/Notation.h"
+#include "game/GameRules.h"
+
+#include <algorithm>
+#include <istream>
+#include <limits>
+
+namespace tarn {
+
+namespace {
+
+constexpr int END_OF_STREAM = std::char_traits<char>::eof();
+
+// The white space of the C locale.
+constexpr bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+constexpr bool isDigit(int c) { return c >= '0' && c <= '9'; }
+constexpr bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+// The characters after the first of a move: "Nbxd8=Q+".
+constexpr bool isMoveCharacter(int c) { return isLetter(c) || isDigit(c) || c == '-' || c == '=' || c == '+'; }
+// The characters after "0-" in castling written with zeros: "0-0", "0-0-0+", "0-O".
+constexpr bool isCastlingCharacter(int c) { return c == '-' || c == '0' || c == 'O' || c == 'o' || c == '+'; }
+constexpr bool isContinuationByte(int c) { return (c & 0xC0) == 0x80; }
+// The continuation bytes a UTF-8 lead byte announces; 0 for anything else.
+constexpr int continuationBytes(int c) {
+  return c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : 0;
+}
+
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+constexpr std::string_view VALID_RESULTS[] = {"1-0", "0-1", "1/2-1/2"};
+
+// Appends c unless the text is full: longer texts are cut, never overrun.
+void keep(std::string& text, int c) {
+  if (text.size() < PGN_TEXT_LIMIT) text.push_back(char(c));
+}
+
+void skipBlanks(std::istream& in) {
+  while (isBlank(in.peek())) in.get();
+}
+
+// A UTF-8 byte order mark at the stream position is skipped; anything else is left.
+void skipByteOrderMark(std::istream& in) {
+  const std::streampos start = in.tellg();
+  char bytes[3] = {};
+  if (in.read(bytes, 3) && std::string_view(bytes, 3) == BYTE_ORDER_MARK) return;
+  in.clear();
+  in.seekg(start);
+}
+
+// After the "[": the name, up to white space, "[", a double quote or the end.
+std::string readTagName(std::istream& in) {
+  std::string name;
+  for (int c = in.peek(); c != END_OF_STREAM && !isBlank(c) && c != '[' && c != '"'; c = in.peek())
+    keep(name, in.get());
+  return name;
+}
+
+// After the name: the value between double quotes (empty when none follows),
+// then everything up to and including "]". A backslash inside the value
+// keeps the character after it, so that \" and \\ stand for " and \.
+std::string readTagValueAndEnd(std::istream& in) {
+  std::string value;
+  skipBlanks(in);
+  if (in.peek() == '"') {
+    in.get();
+    for (int c = in.get(); c != END_OF_STREAM && c != '"'; c = in.get()) {
+      if (c == '\\' && (in.peek() == '"' || in.peek() == '\\')) c = in.get();
+      keep(value, c);
+    }
+  }
+  for (int c = in.get(); c != END_OF_STREAM && c != ']'; c = in.get()) {
+  }
+  return value;
+}
+
+// Reads the rest of a line (a ";" comment).
+void skipLine(std::istream& in) {
+  for (int c = in.peek(); c != END_OF_STREAM && c != '\n' && c != '\r'; c = in.peek()) in.get();
+}
+
+// After its "(": the rest of a variation, nested ones and comments included.
+// A result token may carry the ")" that follows it without a blank ("1-0)").
+void skipVariation(std::istream& in) {
+  std::string text;
+  for (int depth = 1; depth > 0;) {
+    const int kind = NextToken(in, text);
+    if (kind == TOKEN_END) return;
+    if (kind == TOKEN_OTHER && text == "(")
+      ++depth;
+    else if (kind == TOKEN_OTHER && text == ")")
+      --depth;
+    else if (kind == TOKEN_RESULT)
+      depth -= int(std::count(text.begin(), text.end(), ')'));
+  }
+}
+
+// A character as the message shows it: printable text as it stands, any
+// other byte as \xNN.
+std::string printable(std::string_view character) {
+  const auto lead = static_cast<unsigned char>(character.empty() ? 0 : character[0]);
+  const bool isText = (character.size() == 1 && lead > ' ' && lead < 0x7F) ||
+                      (character.size() > 1 && std::size_t(continuationBytes(lead)) + 1 == character.size());
+  if (isText) return std::string(character);
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  std::string shown;
+  for (const char c : character) {
+    const auto byte = static_cast<unsigned char>(c);
+    shown += {'\\', 'x', HEX[byte >> 4], HEX[byte & 0xF]};
+  }
+  return shown;
+}
+
+} // namespace
+
+std::string TagValue(const std::vector<PgnTag>& tags, std::string_view name) {
+  for (const PgnTag& tag : tags)
+    if (tag.name == name) return tag.value;
+  return {};
+}
+
+GameTags ReadTags(std::istream& in) {
+  GameTags game;
+  for (bool first = true;; first = false) {
+    skipBlanks(in);
+    if (in.peek() != '[') break;
+    if (game.offset < 0) game.offset = in.tellg();
+    in.get();
+    skipBlanks(in);
+    PgnTag tag;
+    tag.name = readTagName(in);
+    // Only a game that starts with Event has tags.
+    if (first && tag.name == "vent") tag.name = "Event";
+    if (first && tag.name != "Event") break;
+    tag.value = readTagValueAndEnd(in);
+    game.tags.push_back(std::move(tag));
+  }
+  return game;
+}
+
+std::string DescribeGame(const std::vector<PgnTag>& tags) {
+  // A surname written first keeps only the surname.
+  const auto surname = [](const std::string& name) { return name.substr(0, name.find(',')); };
+  std::string text = surname(TagValue(tags, "White"));
+  text += '-';
+  text += surname(TagValue(tags, "Black"));
+  text += ", ";
+  text += TagValue(tags, "Site");
+  const std::string round = TagValue(tags, "Round");
+  if (!round.empty() && round[0] != '?') {
+    text += '(';
+    text += round;
+    text += ')';
+  }
+  text += ' ';
+  text += TagValue(tags, "Date").substr(0, 4);
+  const std::string result = TagValue(tags, "Result");
+  if (result != "*") {
+    text += ' ';
+    text += result;
+  }
+  return text;
+}
+
+std::vector<std::string> ScanGames(std::istream& in) {
+  std::vector<std::string> games;
+  skipByteOrderMark(in);
+  for (;;) {
+    const GameTags game = ReadTags(in);
+    if (std::any_of(game.tags.begin(), game.tags.end(), [](const PgnTag& tag) { return tag.name == "Event"; }))
+      games.push_back(DescribeGame(game.tags) + '\t' + std::to_string(game.offset));
+    // On to the next game's "[". Every pass reads at least one character:
+    // ReadTags takes a "[" it finds, and this loop anything else.
+    int c = in.peek();
+    while (c != END_OF_STREAM && c != '[') {
+      in.get();
+      c = in.peek();
+    }
+    if (c == END_OF_STREAM) break;
+  }
+  return games;
+}
+
+std::string GameEntryDescription(const std::string& entry) { return entry.substr(0, entry.rfind('\t')); }
+
+std::streamoff GameEntryOffset(const std::string& entry) {
+  const std::size_t tab = entry.rfind('\t');
+  if (tab == std::string::npos || tab + 1 == entry.size()) return -1;
+  std::streamoff offset = 0;
+  for (std::size_t i = tab + 1; i < entry.size(); ++i) {
+    if (!isDigit(entry[i]) || offset > (std::numeric_limits<std::streamoff>::max() - 9) / 10) return -1;
+    offset = offset * 10 + (entry[i] - '0');
+  }
+  return offset;
+}
+
+int NextToken(std::istream& in, std::string& text) {
+  text.clear();
+  skipBlanks(in);
+  const int c = in.get();
+  if (c == END_OF_STREAM) return TOKEN_END;
+  if (c == '{') {
+    for (int inside = in.get(); inside != END_OF_STREAM && inside != '}'; inside = in.get()) keep(text, inside);
+    return TOKEN_COMMENT;
+  }
+  if (isDigit(c)) {
+    keep(text, c);
+    if (c == '0' && in.peek() == '-') {
+      keep(text, in.get());
+      const int third = in.peek();
+      if (third == '0' || third == 'O' || third == 'o') {
+        while (isCastlingCharacter(in.peek())) keep(text, in.get());
+        return TOKEN_MOVE;
+      }
+    } else if (in.peek() != '-' && in.peek() != '/') {
+      while (isDigit(in.peek()) || in.peek() == '.') keep(text, in.get());
+      return TOKEN_MOVE_NUMBER;
+    }
+    // A result: "1-0", "0-1", "1/2-1/2", read up to white space.
+    for (int next = in.peek(); next != END_OF_STREAM && !isBlank(next); next = in.peek()) keep(text, in.get());
+    return TOKEN_RESULT;
+  }
+  if (isLetter(c)) {
+    keep(text, c);
+    while (isMoveCharacter(in.peek())) keep(text, in.get());
+    return TOKEN_MOVE;
+  }
+  keep(text, c);
+  if (c == '#') return TOKEN_MATE;
+  if (c == '*') return TOKEN_RESULT;
+  // One character, so a UTF-8 character is reported whole.
+  for (int more = continuationBytes(c); more > 0 && isContinuationByte(in.peek()); --more) keep(text, in.get());
+  return TOKEN_OTHER;
+}
+
+void PgnMessages::unrecognized(std::string_view character) {
+  if (first_.size() < std::size_t(GATHERED_SHOWN))
+    first_.push_back("Unrecognized text " + printable(character) + " in PGN file");
+  ++unrecognizedCount_;
+}
+
+std::vector<std::string> PgnMessages::boxes() const {
+  std::vector<std::string> boxes;
+  if (unrecognizedCount_ <= SEPARATE_LIMIT) {
+    boxes = first_;
+  } else {
+    std::string gathered;
+    for (const std::string& text : first_) gathered += (gathered.empty() ? "" : "\n") + text;
+    const int hidden = unrecognizedCount_ - int(first_.size());
+    if (hidden > 0)
+      gathered += "\n... and " + std::to_string(hidden) + " more, " + std::to_string(unrecognizedCount_) + " in all";
+    boxes.push_back(std::move(gathered));
+  }
+  if (!error_.empty()) boxes.push_back(error_);
+  return boxes;
+}
+
+bool LoadPgnGame(Position& position, std::istream& in, GameLog& log, std::streamoff offset, PgnMessages& messages) {
+  position.SetStartPosition();
+  in.clear();
+  in.seekg(offset);
+  in.clear();
+  if (offset == 0) skipByteOrderMark(in);
+
+  // The tags: only a FEN tag matters.
+  const GameTags game = ReadTags(in);
+  for (const PgnTag& tag : game.tags) {
+    if (tag.name != "FEN") continue;
+    if (!SetFromFen(position, tag.value)) {
+      messages.error("Invalid FEN position specified in PGN file");
+      position.SetStartPosition();
+      return false;
+    }
+    position.keyHistory.clear();
+    position.reversibleCount = 0;
+    break;
+  }
+  // A tag section that does not start with Event has no tags, but its text is
+  // still no movetext: the tag that stopped the reading and any after it are skipped.
+  if (game.tags.empty() && game.offset >= 0) {
+    readTagValueAndEnd(in);
+    for (skipBlanks(in); in.peek() == '['; skipBlanks(in)) {
+      in.get();
+      skipBlanks(in);
+      readTagName(in);
+      readTagValueAndEnd(in);
+    }
+  }
+
+  Position board = position;
+  std::string text;
+  for (;;) {
+    switch (NextToken(in, text)) {
+    case TOKEN_MOVE: {
+      const Move move = ParseSan(board, board.sideToMove, text);
+      if (move.isNull() || !IsLegalMove(board, move.from, move.to)) {
+        messages.error("Illegal or ambiguous move: " + text);
+        return true;
+      }
+      log.AppendMove(board, move, MoveToSan(board, move), nullptr, false);
+      MakeMove(board, move);
+      break;
+    }
+    case TOKEN_OTHER:
+      messages.unrecognized(text);
+      if (text == "(")
+        skipVariation(in);
+      else if (text == ";")
+        skipLine(in);
+      break;
+    case TOKEN_RESULT:
+      if (std::find(std::begin(VALID_RESULTS), std::end(VALID_RESULTS), text) != std::end(VALID_RESULTS))
+        log.SetLastResult(text);
+      return true;
+    case TOKEN_END: return true;
+    default: break; // move numbers, comments and "#"
+    }
+  }
+}
+
+} // namespace tarn

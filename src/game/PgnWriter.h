@@ -1,0 +1,51 @@
+#pragma once
+
+// Writing the game as PGN: eight tag lines (Event, Site, Date, Round, White,
+// Black, Result, ECO), an empty line, then the moves of the whole game record
+// numbered from 1, in lines shorter than 70 characters, and the result.
+//
+//   [Event "?"]
+//   ...
+//   [ECO "C20"]
+//
+//   1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6
+//   8. c3 O-O 1/2-1/2
+//
+// A game that did not start from the standard position also gets SetUp and
+// FEN tags after ECO, so that it can be read back.
+
+#include "board/Position.h"
+#include "game/GameDisplay.h"
+#include "game/GameRecord.h"
+
+#include <iosfwd>
+#include <string>
+
+namespace tarn {
+
+// The calendar date of the Date tag.
+struct PgnDate {
+  int year = 0;
+  int month = 0; // 1 to 12
+  int day = 0;   // 1 to 31
+};
+
+// Today in local time.
+PgnDate Today();
+
+// The FEN of the position the game record starts from (the current position
+// with the records on the board taken back), or the empty text when that is
+// the standard start position.
+std::string SetUpFen(const Position& current, const GameLog& log);
+
+// The whole PGN text of the game, each line ended by a line feed. The result
+// is the record's last result, or "*" when it has none; ecoCode may be empty.
+std::string PgnText(const GameLog& log, const std::string& white, const std::string& black, const std::string& ecoCode,
+                    const PgnDate& date, const std::string& setUpFen = {});
+
+// Writes PgnText with today's date to the stream. Returns true, or false after
+// showing "Error saving file!" (caption "Save Game") when the stream reports an error.
+bool WritePgn(std::ostream& out, const GameLog& log, const std::string& white, const std::string& black,
+              const std::string& ecoCode, GameDisplay& display, const std::string& setUpFen = {});
+
+} // namespace tarn

@@ -1,0 +1,139 @@
+// Saving the game as PGN with its players file, and the position as FEN.
+
+#include "game/GameFileSaver.h"
+#include "GameFileTestSupport.h"
+#include "game/GameFileLoader.h"
+#include "game/PgnWriter.h"
+
+#include <sstream>
+
+namespace tarn {
+namespace {
+
+using test::GameFileTest;
+using test::readFile;
+using test::writeFile;
+
+class GameFileSaverTest : public GameFileTest {
+protected:
+  // The file's text with the Date tag's value replaced by "D".
+  static std::string WithoutDate(std::string text) {
+    const std::size_t at = text.find("[Date \"");
+    if (at != std::string::npos) text.replace(at + 7, text.find('"', at + 7) - (at + 7), "D");
+    return text;
+  }
+};
+
+TEST_F(GameFileSaverTest, SavesTheWholeRecordAndThePlayersBesideIt) {
+  Play({"e2e4", "e7e5", "g1f3", "b8c6", "f1b5"});
+  controller().TakeBackLast();
+  controller().TakeBackLast(); // taken-back moves are saved too
+  const auto path = folder / "game.pgn";
+  writeFile(path, std::string(5000, 'x')); // replaced whole
+  ASSERT_TRUE(SaveGameFile(controller(), path));
+  EXPECT_TRUE(display.boxes.empty());
+  EXPECT_EQ(WithoutDate(readFile(path)), "[Event \"?\"]\n[Site \"?\"]\n[Date \"D\"]\n[Round \"?\"]\n"
+                                         "[White \"Alice Smith\"]\n[Black \"Bob\"]\n[Result \"*\"]\n[ECO \"\"]\n"
+                                         "\n1. e4 e5 2. Nf3 Nc6 3. Bb5 *\n");
+  std::ostringstream players;
+  writePlayers(players, settings.players);
+  EXPECT_EQ(readFile(folder / "game.ext"), players.str());
+}
+
+TEST_F(GameFileSaverTest, AGameSetUpFromAPositionReadsBackTheSame) {
+  const auto start = folder / "start.fen";
+  writeFile(start, "4k3/8/8/8/8/8/4P3/4K3 b - - 0 1");
+  ASSERT_TRUE(OpenGameFile(controller(), start));
+  Play({"e8d7", "e2e4", "d7e6"});
+  const std::string end = Fen();
+  const auto path = folder / "ending.pgn";
+  ASSERT_TRUE(SaveGameFile(controller(), path));
+  const std::string text = readFile(path);
+  EXPECT_NE(text.find("[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 1\"]\n\n1. Kd7 e4 2. Ke6 *\n"),
+            std::string::npos)
+      << text;
+
+  Play({"e1e2"});
+  ASSERT_TRUE(OpenGameFile(controller(), path));
+  EXPECT_EQ(RecordedMoves(), (std::vector<std::string>{"e8d7", "e2e4", "d7e6"}));
+  EXPECT_EQ(Fen(), end);
+  EXPECT_TRUE(display.boxes.empty());
+}
+
+TEST_F(GameFileSaverTest, APositionFileHoldsOneFenLineAndOpensAsAPosition) {
+  Play({"e2e4", "c7c5", "g1f3"});
+  const std::string position = Fen();
+  for (const char* name : {"now.fen", "now.EPD"}) {
+    const auto path = folder / name;
+    ASSERT_TRUE(SaveGameFile(controller(), path)) << name;
+    EXPECT_EQ(readFile(path), position + " 0 1\n");
+  }
+  Play({"d7d6"});
+  ASSERT_TRUE(OpenGameFile(controller(), folder / "now.EPD"));
+  EXPECT_EQ(Fen(), position);
+  EXPECT_EQ(log.count(), 0);
+}
+
+struct NameCase {
+  const char* name;
+  std::string chosen;  // relative to the test's folder
+  std::string written; // the file expected, or empty for none
+  bool asPgn;
+  std::string message;
+};
+
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
+
+class GameFileSaverNameTest : public GameFileTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(GameFileSaverNameTest, ChoosesTheFormatByTheExtension) {
+  const NameCase& c = GetParam();
+  Play({"e2e4"});
+  std::string chosen = c.chosen;
+  const std::size_t start = chosen.find_first_not_of(' ');
+  chosen.insert(start == std::string::npos ? 0 : start, folder.path().string() + "/");
+  EXPECT_EQ(SaveGameFile(controller(), chosen), !c.written.empty());
+  std::string message = c.message;
+  if (const std::size_t at = message.find("{folder}"); at != std::string::npos)
+    message.replace(at, 8, folder.path().string());
+  EXPECT_EQ(display.texts(), message.empty() ? std::vector<std::string>{} : std::vector<std::string>{message});
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  std::vector<std::string> expected;
+  if (!c.written.empty()) expected.push_back(c.written);
+  if (c.asPgn) expected.push_back(c.written.substr(0, c.written.size() - 3) + "ext");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(files, expected);
+  if (!c.written.empty()) {
+    EXPECT_EQ(readFile(folder / c.written).rfind(c.asPgn ? "[Event \"?\"]\n" : "rnbqkbnr/", 0), 0u);
+  }
+}
+
+const char* UNKNOWN = "Unknown file type.  Please enter a .pgn, .epd, or .fen file.";
+
+INSTANTIATE_TEST_SUITE_P(Names, GameFileSaverNameTest,
+                         ::testing::Values(NameCase{"Pgn", "a.pgn", "a.pgn", true, ""},
+                                           NameCase{"BlanksAroundAndUpperCase", "  b.PGN  ", "b.PGN", true, ""},
+                                           NameCase{"ExtensionCutToThreeLetters", "c.fenx", "c.fenx", false, ""},
+                                           NameCase{"Epd", "d.epd", "d.epd", false, ""},
+                                           NameCase{"UnknownExtension", "e.txt", "", false, UNKNOWN},
+                                           NameCase{"NoExtension", "noext", "", false, UNKNOWN},
+                                           NameCase{"ShortExtension", "f.pg", "", false, UNKNOWN},
+                                           NameCase{"MissingFolder", "missing/g.pgn", "", false,
+                                                    "Can't open file \"{folder}/missing/g.pgn\"."}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameFileSaverTest, AFailedWriteIsReportedByTheWriter) {
+  Play({"e2e4"});
+  std::ostringstream broken;
+  broken.setstate(std::ios::badbit);
+  EXPECT_FALSE(WritePgn(broken, log, "A", "B", "", display));
+  ASSERT_EQ(display.boxes.size(), 1u);
+  EXPECT_EQ(display.boxes[0].text, "Error saving file!");
+  EXPECT_EQ(display.boxes[0].caption, "Save Game");
+}
+
+} // namespace
+} // namespace tarn
