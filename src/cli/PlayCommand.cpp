@@ -195,9 +195,11 @@ int run(const std::vector<std::string>& args) {
   const bool anyPerson = options.players[WHITE].whoPlays == PlayerSettings::PERSON ||
                          options.players[BLACK].whoPlays == PlayerSettings::PERSON;
 
+  BookRandom random(options.seed >= 0 ? std::uint32_t(options.seed) : std::uint32_t(std::time(nullptr)));
   StartUpOptions startOptions;
   startOptions.folder = programFolder();
   startOptions.showMessage = [](const std::string& text) { std::cerr << text << '\n'; };
+  startOptions.bookRandom = random.source();
   std::unique_ptr<ProgramState> state = startUp(startOptions);
   // The players of this run come from the command line: keep the user's settings file as it is.
   state->settings.saveSettingsOnExit = 0;
@@ -206,15 +208,11 @@ int run(const std::vector<std::string>& args) {
 
   EventQueue queue;
   TextDisplay display(queue, options.verbose);
-  GameLog gameLog(&state->gameLog);
-  PositionHistory history;
-  BookRandom random(options.seed >= 0 ? std::uint32_t(options.seed) : std::uint32_t(std::time(nullptr)));
-  std::unique_ptr<OpeningBook> book;
-  if (options.book)
-    book = std::make_unique<OpeningBook>(state->folder, startOptions.showMessage, random.source());
+  GameLog& gameLog = state->gameRecord;
+  OpeningBook& book = *state->book;
 
-  GameServices services{state->settings, gameLog, history, display, queue, {}, {}, {}};
-  if (book) services.probeBook = [&book](const Position& p, int style) { return book->Probe(p, style); };
+  GameServices services{state->settings, gameLog, state->history, display, queue, {}, {}, {}};
+  if (options.book) services.probeBook = [&book](const Position& p, int style) { return book.Probe(p, style); };
   const EcoTable eco;
   services.classifyOpening = [&eco](const PositionHistory& positions, std::string& code, std::string& name) {
     const EcoClassification found = ClassifyGame(eco, positions);

@@ -51,7 +51,7 @@ std::unique_ptr<ProgramState> startUp(const StartUpOptions& options) {
   state->preferences = ProfilePreferences::load(*state->profile);
   readSettingsFile(*state);
   openGameLog(*state, options);
-  state->book = std::make_unique<OpeningBook>(state->folder, options.showMessage);
+  state->book = std::make_unique<OpeningBook>(state->folder, options.showMessage, options.bookRandom);
   return state;
 }
 

@@ -28,6 +28,8 @@ struct StartUpOptions {
   ProfileStore* profile = nullptr;
   // Shows a message a person must see (a file that cannot be created). May be empty.
   std::function<void(const std::string&)> showMessage;
+  // Draws of the opening book (values 0 to 32767). Empty: the book's own generator, seeded with the time.
+  RandomSource bookRandom;
 };
 
 // Everything that lives from startUp to shutDown.
