@@ -378,6 +378,12 @@ void Searcher::iterate() {
     else
       break;
   }
+  // A search stopped before any root move raised the window (a fail low in
+  // the first iteration) still answers with a legal move.
+  if (pv_table[0][0].isNull() && root_count > 0) {
+    pv_table[0][0] = best_move_at_ply[0].isNull() ? root_list[0] : best_move_at_ply[0];
+    pv_length[0] = 1;
+  }
   if (drawnRoot) {
     stats->result = RESULT_DRAWN;
     stats->value = evaluator.drawScore(root_position);

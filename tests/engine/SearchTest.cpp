@@ -194,6 +194,20 @@ TEST(Search, StopRightAfterTheStartIsNotLost) {
   }
 }
 
+TEST(Search, StoppedAfterAFailLowStillAnswersWithALegalMove) {
+  // The first iteration fails low (the fork costs the queen) and the node limit
+  // stops the search before the wider window is searched.
+  const Position position = fromFen("4k3/8/8/8/8/8/2n5/Q3K3 w - - 0 1");
+  Searcher searcher;
+  searcher.node_limit.store(1);
+  SearchStats stats;
+  const Move best = searcher.think(nullptr, position, UNTIMED, 0, 0, 40, 0, &stats, 0);
+  Position copy = position;
+  ASSERT_FALSE(best.isNull());
+  EXPECT_FALSE(ParseEngineMove(copy, MoveToEngineText(best)).isNull());
+  EXPECT_EQ(stats.depth, 1);
+}
+
 TEST(Search, TimedSearchEndsNearItsTarget) {
   for (int mode : {MANAGED, FIXED_TIME}) {
     Searcher searcher;
