@@ -72,8 +72,8 @@ def main():
     parser.add_argument("engines", nargs="+", metavar="NAME=COMMAND")
     args = parser.parse_args()
     baseline = None
-    for spec in args.engines:
-        name, command = spec.split("=", 1)
+    for entry in args.engines:
+        name, command = entry.split("=", 1)
         nodes, ms = measure(command, args.movetime)
         nps = nodes * 1000 // max(ms, 1)
         baseline = baseline or nps
