@@ -108,7 +108,7 @@ int run(const std::vector<std::string>& args) {
   GameLog gameLog;
   PositionHistory history;
   const auto eco = std::make_unique<EcoTable>();
-  GameServices services{settings, gameLog, history, display, queue, {}, {}, [] { return 1u; }};
+  GameServices services{settings, gameLog, history, display, queue, {}, {}, [] { return 1u; }, {}};
   services.classifyOpening = [&eco](const PositionHistory& positions, std::string& code, std::string& name) {
     const EcoClassification found = ClassifyGame(*eco, positions);
     code = found.code;

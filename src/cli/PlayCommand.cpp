@@ -8,11 +8,11 @@
 #include "cli/Command.h"
 #include "game/GameController.h"
 #include "game/OpeningBook.h"
-#include "game/OpeningName.h"
 #include "game/PgnWriter.h"
 #include "platform/FilePaths.h"
 #include "platform/InputLines.h"
 #include "platform/TaskQueue.h"
+#include "settings/GameAssembly.h"
 #include "settings/StartUp.h"
 
 #include <atomic>
@@ -209,17 +209,11 @@ int run(const std::vector<std::string>& args) {
   EventQueue queue;
   TextDisplay display(queue, options.verbose);
   GameLog& gameLog = state->gameRecord;
-  OpeningBook& book = *state->book;
 
-  GameServices services{state->settings, gameLog, state->history, display, queue, {}, {}, {}};
-  if (options.book) services.probeBook = [&book](const Position& p, int style) { return book.Probe(p, style); };
-  const EcoTable eco;
-  services.classifyOpening = [&eco](const PositionHistory& positions, std::string& code, std::string& name) {
-    const EcoClassification found = ClassifyGame(eco, positions);
-    code = found.code;
-    name = found.name;
-  };
-  if (options.seed >= 0) services.randomSeed = [seed = options.seed] { return unsigned(seed); };
+  GameAssemblyOptions assembly;
+  assembly.useBook = options.book;
+  if (options.seed >= 0) assembly.seed = unsigned(options.seed);
+  const GameServices services = assembleGameServices(*state, display, queue, assembly);
   int status = EXIT_OK;
   {
     GameController controller(services);
@@ -241,7 +235,7 @@ int run(const std::vector<std::string>& args) {
       else if (command == "fen") std::cout << WriteFen(controller.position(), true) << std::endl;
       else if (command == "board") PrintBoard(controller.position(), std::cout);
       else {
-        Position& position = controller.position();
+        Position position = controller.position();
         Move move = ParseSan(position, position.sideToMove, command);
         if (move.from == NO_SQUARE) move = ParseEngineMove(position, command);
         if (move.from == NO_SQUARE) std::cout << "illegal move: " << command << std::endl;
@@ -258,8 +252,7 @@ int run(const std::vector<std::string>& args) {
     int lastIndex = 0;
     for (long long game = 1; game <= options.games && !quit; ++game) {
       if (game > 1) {
-        controller.position().SetStartPosition();
-        controller.ResetGame(RESET_NEW_GAME);
+        controller.StartNewGame();
         display.resetMessageLine();
         lastIndex = 0;
       }

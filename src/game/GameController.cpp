@@ -77,6 +77,7 @@ GameController::GameController(GameServices services)
     : services_(std::move(services)), searcher_(std::make_unique<Searcher>()),
       self_(std::make_shared<GameController*>(this)) {
   progress_ = std::make_unique<Progress>(*this, self_);
+  searcher_->tuning = services_.tuning;
   position_.SetStartPosition();
   ponderPosition_ = position_;
   // On the worker: hand the completion to the owner's thread. The worker reads
@@ -120,6 +121,13 @@ void GameController::OnLButtonUp(const Move& move) {
   stats_.resetStats();
   PlayMove(move, &stats_, true);
   if (!personPlays(position_.sideToMove)) Compute();
+}
+
+bool GameController::OnUserMove(int from, int to, int promotion) {
+  if (!IsLegalMove(position_, from, to)) return false;
+  const int before = services_.gameLog.index();
+  OnLButtonUp(MoveFromSquares(position_, from, to, promotion));
+  return services_.gameLog.index() != before;
 }
 
 void GameController::Compute() {
@@ -502,6 +510,36 @@ void GameController::OnNewGame() {
           MessageAnswer::Yes)
     return;
   if (searchInProgress_) stopSearch(WAIT_NEW_GAME);
+  position_.SetStartPosition();
+  ResetGame(RESET_NEW_GAME);
+}
+
+void GameController::LoadGame(const LoadedGame& game) {
+  CancelSearch(WAIT_NEW_GAME);
+  position_ = game.start;
+  // Into the game record as the reader appends them: the log keeps only the
+  // last move's line pending, written before the next header.
+  GameLog& log = services_.gameLog;
+  log.Clear();
+  Position board = game.start;
+  for (const LoadedGame::LoadedMove& loaded : game.moves) {
+    log.AppendMove(board, loaded.move, loaded.text, nullptr, false);
+    MakeMove(board, loaded.move);
+  }
+  if (!game.result.empty()) log.SetLastResult(game.result);
+  if (game.players) services_.settings.players = *game.players;
+  ResetGame(RESET_PGN_LOADED);
+}
+
+void GameController::LoadPosition(const Position& position, const std::string& sourcePath) {
+  CancelSearch(WAIT_NEW_GAME);
+  position_ = position;
+  if (GameLogFile* file = services_.gameLog.file(); file && !sourcePath.empty()) file->writeLoadedFromDisk(sourcePath);
+  ResetGame(RESET_FEN_LOADED);
+}
+
+void GameController::StartNewGame() {
+  CancelSearch(WAIT_NEW_GAME);
   position_.SetStartPosition();
   ResetGame(RESET_NEW_GAME);
 }

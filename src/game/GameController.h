@@ -26,7 +26,9 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tarn {
 
@@ -46,6 +48,20 @@ struct GameServices {
   std::function<void(const PositionHistory&, std::string& code, std::string& name)> classifyOpening;
   // Seed of the opening-style draws at each reset. Empty: the calendar time in seconds.
   std::function<unsigned()> randomSeed;
+  // The profile's engine tuning, given to every search.
+  EngineTuning tuning;
+};
+
+// A game read from a file, for the controller to set up.
+struct LoadedGame {
+  struct LoadedMove {
+    Move move;
+    std::string text; // its notation as read
+  };
+  Position start;                  // the position before the first move
+  std::vector<LoadedMove> moves;   // legal from `start`, in order
+  std::string result;              // "1-0", "0-1", "1/2-1/2", or empty
+  std::optional<Players> players;  // the players saved beside the game, when there were any
 };
 
 // Waits for search workers, in milliseconds.
@@ -65,6 +81,10 @@ public:
   // A move entered by the person: ignored unless a person plays the side to
   // move and the move is legal (the promotion piece already chosen).
   void OnLButtonUp(const Move& move);
+  // The same from the board: the squares and the promotion piece type
+  // (NO_PIECE_TYPE unless a pawn reaches its last rank). Returns whether the
+  // move was played.
+  bool OnUserMove(int from, int to, int promotion);
   void OnNewGame();
   void OnSelectPlayers();
   void OnSwitchSides();
@@ -81,10 +101,21 @@ public:
   // its move, waiting at most `waitMilliseconds` for its worker.
   void CancelSearch(std::uint32_t waitMilliseconds);
 
-  // What the controller works with (the settings, the game record, the display).
-  const GameServices& services() const { return services_; }
-  // The game's position, to set up a loaded game (then call ResetGame).
-  Position& position() { return position_; }
+  // Replaces the game: a running search is stopped without its move, the
+  // game starts afresh from the given position.
+  // A game read from a file: its moves wait in the game record, ready to be
+  // replayed (ReplayAll); the players saved with it replace both players.
+  void LoadGame(const LoadedGame& game);
+  // A position read from a file: an empty game record from there on. The
+  // game log notes the file's path when one is given.
+  void LoadPosition(const Position& position, const std::string& sourcePath = {});
+  // The start position and an empty game record, without asking.
+  void StartNewGame();
+
+  const IniSettings& settings() const { return services_.settings; }
+  const GameLog& gameLog() const { return services_.gameLog; }
+  // Where the controller shows things; file commands show their messages there too.
+  GameDisplay& display() const { return services_.display; }
   const Position& position() const { return position_; }
   const SearchStats& stats() const { return stats_; }
   const Move& lastMove() const { return lastMove_; }
@@ -97,7 +128,7 @@ public:
   int searchKind() const { return searchKind_; }
   // Searches started so far (foreground and background).
   int searchesStarted() const { return searchesStarted_; }
-  Searcher& searcher() { return *searcher_; }
+  const Searcher& searcher() const { return *searcher_; }
   // The side to move is played by the engine.
   bool engineToMove() const;
   // The last search (or book move) ended the game: mate, stalemate, draw or resignation.

@@ -57,6 +57,10 @@ public:
   // `milliseconds` have passed, whichever comes first. Never blocks.
   virtual void afterMoveAnimation(std::uint32_t milliseconds, std::function<void()> then) = 0;
 
+  // A wait cursor around long work on the owner's thread (scanning a big game file).
+  virtual void beginWait() {}
+  virtual void endWait() {}
+
   // A modal message box; returns the button pressed.
   virtual MessageAnswer messageBox(const std::string& text, const std::string& caption, MessageButtons buttons,
                                    MessageIcon icon) = 0;

@@ -20,7 +20,9 @@ void showMessage(GameDisplay& display, const std::string& text) {
 // The offset of the game to read: the one chosen in the dialog when the file
 // holds several, the only one's, or the file's start. -1 on Cancel.
 std::streamoff chooseGame(std::istream& in, GameDisplay& display) {
+  display.beginWait();
   const std::vector<std::string> games = ScanGames(in);
+  display.endWait();
   if (games.empty()) return 0;
   if (games.size() == 1) return GameEntryOffset(games[0]);
   std::vector<std::string> descriptions;
@@ -32,58 +34,48 @@ std::streamoff chooseGame(std::istream& in, GameDisplay& display) {
 }
 
 bool loadPgnFile(GameController& controller, std::istream& in, const std::filesystem::path& path) {
-  const GameServices& services = controller.services();
-  const std::streamoff offset = chooseGame(in, services.display);
+  GameDisplay& display = controller.display();
+  const std::streamoff offset = chooseGame(in, display);
   if (offset < 0) return false;
 
   // The game is read aside: the current game stays until the file has given one.
-  Position start;
+  LoadedGame game;
   GameLog read;
   PgnMessages messages;
-  const bool loaded = LoadPgnGame(start, in, read, offset, messages);
-  for (const std::string& text : messages.boxes())
-    services.display.messageBox(text, "", MessageButtons::Ok, MessageIcon::Warning);
+  display.beginWait();
+  const bool loaded = LoadPgnGame(game.start, in, read, offset, messages);
+  display.endWait();
+  for (const std::string& text : messages.boxes()) display.messageBox(text, "", MessageButtons::Ok, MessageIcon::Warning);
   if (!loaded) return false;
 
-  controller.CancelSearch(WAIT_NEW_GAME);
-  controller.position() = start;
-  // Into the game record as the reader appends them: the log keeps only the
-  // last move's line pending, written before the next header.
-  GameLog& log = services.gameLog;
-  log.Clear();
-  Position board = start;
-  for (int i = 0; i < read.count(); ++i) {
-    const MoveRecord& record = read.record(i);
-    log.AppendMove(board, record.move, record.text, nullptr, false);
-    MakeMove(board, record.move);
+  for (int i = 0; i < read.count(); ++i) game.moves.push_back({read.record(i).move, read.record(i).text});
+  game.result = read.LastResult();
+  std::ifstream playersFile(PlayersFilePath(path), std::ios::binary);
+  if (playersFile.is_open()) {
+    Players players = controller.settings().players;
+    readPlayers(playersFile, players);
+    game.players = players;
   }
-  if (!read.LastResult().empty()) log.SetLastResult(read.LastResult());
-
-  std::ifstream players(PlayersFilePath(path), std::ios::binary);
-  if (players.is_open()) services.settings.readPlayers(players);
-  controller.ResetGame(RESET_PGN_LOADED);
+  controller.LoadGame(game);
   return true;
 }
 
 bool loadPositionFile(GameController& controller, std::istream& in, const std::string& path,
                       const std::string& extension) {
-  const GameServices& services = controller.services();
   Position position = controller.position();
   if (!LoadFenFile(in, position)) {
-    showMessage(services.display, "File " + path + " does not contain a valid " + extension + " position description.");
+    showMessage(controller.display(),
+                "File " + path + " does not contain a valid " + extension + " position description.");
     return false;
   }
-  controller.CancelSearch(WAIT_NEW_GAME);
-  controller.position() = std::move(position);
-  if (GameLogFile* file = services.gameLog.file()) file->writeLoadedFromDisk(path);
-  controller.ResetGame(RESET_FEN_LOADED);
+  controller.LoadPosition(position, path);
   return true;
 }
 
 } // namespace
 
 bool LoadGameFile(GameController& controller, const std::filesystem::path& path) {
-  GameDisplay& display = controller.services().display;
+  GameDisplay& display = controller.display();
   const std::string pathText = path.string();
   const std::string extension = PathExtension(pathText);
 
@@ -102,7 +94,7 @@ bool LoadGameFile(GameController& controller, const std::filesystem::path& path)
 
 bool OpenGameFile(GameController& controller, const std::filesystem::path& path) {
   if (!LoadGameFile(controller, path)) return false;
-  if (!controller.services().display.moveAnimationRunning()) controller.ReplayAll();
+  if (!controller.display().moveAnimationRunning()) controller.ReplayAll();
   return true;
 }
 

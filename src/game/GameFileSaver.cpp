@@ -33,8 +33,7 @@ bool canOpenForWriting(const std::filesystem::path& path) {
 } // namespace
 
 bool SaveGameFile(const GameController& controller, const std::filesystem::path& path) {
-  const GameServices& services = controller.services();
-  GameDisplay& display = services.display;
+  GameDisplay& display = controller.display();
   const std::filesystem::path chosen = withoutBlanks(path.string());
   const std::string extension = PathExtension(chosen.filename().string()).substr(0, 3);
 
@@ -51,9 +50,9 @@ bool SaveGameFile(const GameController& controller, const std::filesystem::path&
 
   std::ostringstream text;
   if (extension == "pgn") {
-    const IniSettings& settings = services.settings;
-    WritePgn(text, services.gameLog, settings.playerCaption(WHITE, true), settings.playerCaption(BLACK, true),
-             controller.ecoCode(), display, SetUpFen(controller.position(), services.gameLog));
+    const IniSettings& settings = controller.settings();
+    WritePgn(text, controller.gameLog(), settings.playerCaption(WHITE, true), settings.playerCaption(BLACK, true),
+             controller.ecoCode(), display, SetUpFen(controller.position(), controller.gameLog()));
   } else {
     WritePositionFile(text, controller.position());
   }
@@ -64,7 +63,7 @@ bool SaveGameFile(const GameController& controller, const std::filesystem::path&
 
   if (extension == "pgn") {
     std::ostringstream players;
-    services.settings.writePlayers(players);
+    controller.settings().writePlayers(players);
     replaceFile(PlayersFilePath(chosen), players.str());
   }
   return true;

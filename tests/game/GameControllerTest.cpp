@@ -74,7 +74,7 @@ protected:
 
   GameController& controller() {
     if (!controller_) {
-      GameServices services{settings, log, history, display, queue, probeBook, {}, [] { return 12345u; }};
+      GameServices services{settings, log, history, display, queue, probeBook, {}, [] { return 12345u; }, {}};
       controller_ = std::make_unique<GameController>(services);
     }
     return *controller_;
@@ -90,12 +90,16 @@ protected:
            RunUntil([&] { return !controller().engineToMove() && queue.empty(); });
   }
 
-  void SetUp(const std::string& fen, int reason = RESET_FEN_LOADED) {
-    ASSERT_TRUE(SetFromFen(controller().position(), fen));
-    controller().ResetGame(reason);
+  void SetUp(const std::string& fen) {
+    Position position;
+    ASSERT_TRUE(SetFromFen(position, fen));
+    controller().LoadPosition(position);
   }
 
-  Move Parse(const std::string& text) { return ParseEngineMove(controller().position(), text); }
+  Move Parse(const std::string& text) {
+    Position position = controller().position();
+    return ParseEngineMove(position, text);
+  }
   void Play(const std::string& text) {
     const Move move = Parse(text);
     ASSERT_NE(move, NO_MOVE) << text;
@@ -110,6 +114,31 @@ protected:
   std::function<Move(const Position&, int)> probeBook;
   std::unique_ptr<GameController> controller_;
 };
+
+// Moves from the board come as squares and a promotion piece; the controller
+// builds the move and plays it only when it is legal.
+TEST_F(GameControllerTest, UserMovesFromSquares) {
+  settings.players[BLACK] = Person();
+  SetUp("4k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
+  struct Case {
+    int from, to, promotion;
+    bool played;
+  };
+  const Case cases[] = {
+      {B7, B8, NO_PIECE_TYPE, false}, // a promotion needs its piece
+      {B7, B6, NO_PIECE_TYPE, false}, // backwards
+      {NO_SQUARE, B8, QUEEN, false},  // off the board
+      {D4, D5, NO_PIECE_TYPE, false}, // an empty square
+      {E8, E7, NO_PIECE_TYPE, false}, // the side not to move
+      {B7, B8, KNIGHT, true},
+  };
+  for (const Case& c : cases) {
+    const int before = log.count();
+    EXPECT_EQ(controller().OnUserMove(c.from, c.to, c.promotion), c.played) << c.from << "-" << c.to;
+    EXPECT_EQ(log.count(), before + (c.played ? 1 : 0));
+  }
+  EXPECT_EQ(controller().position().board[B8], makePiece(WHITE, KNIGHT));
+}
 
 TEST_F(GameControllerTest, PersonMoveThenEngineReply) {
   settings.deepThinking = 0;

@@ -72,7 +72,7 @@ protected:
 
   GameController& controller() {
     if (!controller_) {
-      GameServices services{settings, log, history, display, queue, {}, {}, [] { return 7u; }};
+      GameServices services{settings, log, history, display, queue, {}, {}, [] { return 7u; }, {}};
       controller_ = std::make_unique<GameController>(services);
     }
     return *controller_;
@@ -81,7 +81,8 @@ protected:
   // Plays moves in engine form ("e2e4") as the person to move.
   void Play(const std::vector<std::string>& moves) {
     for (const std::string& text : moves) {
-      const Move move = ParseEngineMove(controller().position(), text);
+      Position position = controller().position();
+      const Move move = ParseEngineMove(position, text);
       ASSERT_FALSE(move.isNull()) << text;
       controller().OnLButtonUp(move);
     }
