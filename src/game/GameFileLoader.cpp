@@ -19,10 +19,11 @@ void showMessage(GameDisplay& display, const std::string& text) {
 
 // The offset of the game to read: the one chosen in the dialog when the file
 // holds several, the only one's, or the file's start. -1 on Cancel.
-std::streamoff chooseGame(std::istream& in, GameDisplay& display) {
+std::streamoff chooseGame(std::istream& in, GameDisplay& display, bool& listed) {
   display.beginWait();
   const std::vector<std::string> games = ScanGames(in);
   display.endWait();
+  listed = !games.empty();
   if (games.empty()) return 0;
   if (games.size() == 1) return GameEntryOffset(games[0]);
   std::vector<std::string> descriptions;
@@ -35,7 +36,8 @@ std::streamoff chooseGame(std::istream& in, GameDisplay& display) {
 
 bool loadPgnFile(GameController& controller, std::istream& in, const std::filesystem::path& path) {
   GameDisplay& display = controller.display();
-  const std::streamoff offset = chooseGame(in, display);
+  bool listed = false;
+  const std::streamoff offset = chooseGame(in, display, listed);
   if (offset < 0) return false;
 
   // The game is read aside: the current game stays until the file has given one.
@@ -45,6 +47,12 @@ bool loadPgnFile(GameController& controller, std::istream& in, const std::filesy
   display.beginWait();
   const bool loaded = LoadPgnGame(game.start, in, read, offset, messages);
   display.endWait();
+  // Neither a game header nor a single move nor a result: whatever the file
+  // holds, it is no game, and the current one stays.
+  if (loaded && !listed && read.count() == 0 && read.LastResult().empty()) {
+    showMessage(display, "File " + path.string() + " does not contain a valid pgn game.");
+    return false;
+  }
   for (const std::string& text : messages.boxes()) display.messageBox(text, "", MessageButtons::Ok, MessageIcon::Warning);
   if (!loaded) return false;
 

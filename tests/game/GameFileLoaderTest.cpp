@@ -167,6 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   "File {path} does not contain a valid fen position description."},
                       FailureCase{"EmptyPositionFile", "empty.epd", "",
                                   "File {path} does not contain a valid epd position description."},
+                      FailureCase{"NotAGame", "picture.pgn", "\x89PNG\r\n\x1a\n IHDR 0 0 ?",
+                                  "File {path} does not contain a valid pgn game."},
+                      FailureCase{"EmptyGameFile", "empty.pgn", "", "File {path} does not contain a valid pgn game."},
                       FailureCase{"BadFenTag", "bad.pgn", "[Event \"?\"]\n[FEN \"9/8 w\"]\n\n1. e4 *",
                                   "Invalid FEN position specified in PGN file"}),
     [](const auto& info) { return std::string(info.param.name); });

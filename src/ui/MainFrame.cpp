@@ -1,0 +1,233 @@
+#include "ui/MainFrame.h"
+
+#include "game/GameFileLoader.h"
+#include "game/GameFileSaver.h"
+#include "settings/GameAssembly.h"
+#include "settings/StartUp.h"
+#include "ui/AboutDialog.h"
+#include "ui/BoardView.h"
+#include "ui/ProgramIcon.h"
+#include "ui/PromotionDialog.h"
+#include "ui/QtTaskPoster.h"
+#include "ui/RecentFiles.h"
+#include "ui/WindowDisplay.h"
+#include "ui/WindowPlacement.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+
+namespace tarn {
+
+namespace {
+
+QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+QList<QRect> availableScreens() {
+  QList<QRect> screens;
+  if (QScreen* primary = QGuiApplication::primaryScreen()) screens.append(primary->availableGeometry());
+  for (QScreen* screen : QGuiApplication::screens())
+    if (screen != QGuiApplication::primaryScreen()) screens.append(screen->availableGeometry());
+  return screens;
+}
+
+} // namespace
+
+MainFrame::MainFrame(ProgramState& state, QWidget* parent)
+    : QMainWindow(parent), state_(state), poster_(std::make_unique<QtTaskPoster>()) {
+  setWindowTitle(WINDOW_TITLE);
+  setWindowIcon(programIcon());
+
+  view_ = new BoardView(state_.settings, this);
+  setCentralWidget(view_);
+  messagePane_ = new QLabel(toQString(READY_TEXT));
+  statusBar()->addWidget(messagePane_, 1);
+
+  display_ = std::make_unique<WindowDisplay>(*this, *view_, *poster_, [this](const std::string& text) {
+    messagePane_->setText(QString::fromUtf8(text.c_str()));
+  });
+  recent_ = std::make_unique<RecentFiles>(*state_.profile);
+  recent_->load();
+  controller_ = std::make_unique<GameController>(assembleGameServices(state_, *display_, *poster_));
+
+  view_->setMoveHandler([this](int from, int to, int promotion) {
+    controller_->OnUserMove(from, to, promotion);
+    // The board shows what the game holds, whether or not the move was taken.
+    view_->showPosition(controller_->position());
+  });
+  view_->setPromotionChooser([this](QWidget* dialogParent) {
+    HeldTasks held(*poster_);
+    return askPromotionPiece(dialogParent);
+  });
+
+  chooseOpenPath = [this] { return askOpenPath(); };
+  chooseSavePath = [this] { return askSavePath(); };
+  buildMenus();
+
+  display_->showBoard(controller_->position());
+  display_->showCaptions(state_.settings.players);
+
+  const QRect placement = windowPlacement(state_.settings.getWindowRect(), availableScreens());
+  move(placement.topLeft());
+  resize(placement.size());
+}
+
+MainFrame::~MainFrame() {
+  // The controller stops its search and waits for the worker; the display and
+  // the poster it uses go after it.
+  controller_.reset();
+  display_.reset();
+}
+
+void MainFrame::buildMenus() {
+  std::map<std::string_view, QMenu*> menus;
+  std::map<std::pair<std::string_view, std::string_view>, QMenu*> submenus;
+  for (const MenuItem& item : MENU_ITEMS) {
+    QMenu*& menu = menus[item.menu];
+    if (!menu) menu = menuBar()->addMenu(toQString(item.menu));
+    QMenu* target = menu;
+    if (!item.submenu.empty()) {
+      QMenu*& submenu = submenus[{item.menu, item.submenu}];
+      if (!submenu) submenu = menu->addMenu(toQString(item.submenu));
+      target = submenu;
+    }
+    if (item.command == Command::Exit) {
+      // The recent files stand between two lines above Exit.
+      fileMenu_ = menu;
+      menu->addSeparator();
+      recentPlaceholder_ = menu->addAction(tr("Recent File"));
+      recentPlaceholder_->setEnabled(false);
+      recentEnd_ = menu->addSeparator();
+    } else if (item.separatorBefore) {
+      target->addSeparator();
+    }
+    QAction* action = target->addAction(toQString(item.text));
+    if (!item.shortcut.empty()) action->setShortcut(QKeySequence(toQString(item.shortcut)));
+    action->setStatusTip(toQString(item.prompt));
+    action->setEnabled(item.enabled);
+    const Command command = item.command;
+    connect(action, &QAction::triggered, this, [this, command] { run(command); });
+    actions_[command] = action;
+  }
+  QAction* statusBarAction = actions_.at(Command::StatusBar);
+  statusBarAction->setCheckable(true);
+  statusBarAction->setChecked(true);
+  rebuildRecentFiles();
+}
+
+QAction* MainFrame::action(Command command) const {
+  const auto found = actions_.find(command);
+  return found == actions_.end() ? nullptr : found->second;
+}
+
+QString MainFrame::statusText() const { return messagePane_->text(); }
+
+void MainFrame::run(Command command) {
+  QAction* item = action(command);
+  if (item && !item->isEnabled()) return;
+  GameController& game = *controller_;
+  switch (command) {
+  case Command::NewGame: game.OnNewGame(); break;
+  case Command::OpenGame: {
+    const QString path = chooseOpenPath();
+    if (!path.isEmpty()) openFile(path);
+    break;
+  }
+  case Command::SaveGame: {
+    const QString path = chooseSavePath();
+    if (!path.isEmpty()) saveFile(path);
+    break;
+  }
+  case Command::Exit: close(); break;
+  case Command::SelectPlayers: game.OnSelectPlayers(); break;
+  case Command::TakeBackLast: game.TakeBackLast(); break;
+  case Command::TakeBackAll: game.TakeBackAll(); break;
+  case Command::ReplayLast: game.ReplayLast(); break;
+  case Command::ReplayAll: game.ReplayAll(); break;
+  case Command::TarnToMove: game.OnTarnToMove(); break;
+  case Command::SwitchSides: game.OnSwitchSides(); break;
+  case Command::StatusBar: {
+    const bool show = statusBar()->isHidden();
+    statusBar()->setHidden(!show);
+    item->setChecked(show);
+    break;
+  }
+  case Command::About: showAboutDialog(this, poster_.get()); break;
+  case Command::VisualSettings:
+  case Command::EngineSettings:
+  case Command::ClockPause:
+  case Command::ClockRestart: break; // not available yet (disabled)
+  }
+}
+
+bool MainFrame::openFile(const QString& path) {
+  const bool loaded = OpenGameFile(*controller_, path.toStdString());
+  if (loaded) rememberFile(path);
+  return loaded;
+}
+
+bool MainFrame::saveFile(const QString& path) { return SaveGameFile(*controller_, path.toStdString()); }
+
+void MainFrame::openRecentFile(const QString& path) {
+  if (openFile(path)) return;
+  // A file that can no longer be read leaves the list.
+  if (!QFileInfo(path).isReadable()) {
+    recent_->remove(path.toStdString());
+    rebuildRecentFiles();
+  }
+}
+
+void MainFrame::rememberFile(const QString& path) {
+  recent_->add(QFileInfo(path).absoluteFilePath().toStdString());
+  rebuildRecentFiles();
+}
+
+void MainFrame::rebuildRecentFiles() {
+  for (QAction* old : recentActions_) {
+    fileMenu_->removeAction(old);
+    old->deleteLater();
+  }
+  recentActions_.clear();
+  const std::vector<std::string>& paths = recent_->paths();
+  recentPlaceholder_->setVisible(paths.empty());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const QString path = QString::fromStdString(paths[i]);
+    auto* entry = new QAction(fileMenu_);
+    setRecentFileAction(*entry, int(i), paths[i]);
+    entry->setStatusTip(tr("Open this document"));
+    connect(entry, &QAction::triggered, this, [this, path] { openRecentFile(path); });
+    fileMenu_->insertAction(recentEnd_, entry);
+    recentActions_.append(entry);
+  }
+}
+
+QString MainFrame::askOpenPath() {
+  HeldTasks held(*poster_);
+  return QFileDialog::getOpenFileName(this, tr("Open game"), QString(), OPEN_FILE_FILTER);
+}
+
+QString MainFrame::askSavePath() {
+  HeldTasks held(*poster_);
+  QFileDialog dialog(this, tr("Save game"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilters({"Game Files (*.pgn)", "Position Files (*.fen)", "EPD Files (*.epd)"});
+  dialog.setDefaultSuffix("pgn");
+  // The suffix follows the type chosen, so "game" saved as a position becomes game.fen.
+  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+    dialog.setDefaultSuffix(filter.contains("*.fen") ? "fen" : filter.contains("*.epd") ? "epd" : "pgn");
+  });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
+}
+
+void MainFrame::closeEvent(QCloseEvent* event) {
+  const QRect outer = frameGeometry();
+  state_.settings.setWindowRect({outer.x(), outer.y(), outer.width(), outer.height()});
+  event->accept();
+}
+
+} // namespace tarn

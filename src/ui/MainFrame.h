@@ -1,0 +1,89 @@
+#pragma once
+
+// The main window: the menus and their commands, the status bar with its
+// message pane, and the board view in the middle. It owns the game
+// controller of the window, which lives on the window's thread; search
+// workers reach it only through the task poster.
+
+#include "game/GameController.h"
+#include "ui/MenuTable.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QLabel;
+class QMenu;
+
+namespace tarn {
+
+struct ProgramState;
+class BoardView;
+class QtTaskPoster;
+class RecentFiles;
+class WindowDisplay;
+
+constexpr const char* WINDOW_TITLE = "Tarn 3.0";
+constexpr const char* OPEN_FILE_FILTER = "Game Files (*.pgn);;Position Files (*.fen);;EPD Files (*.epd)";
+
+class MainFrame final : public QMainWindow {
+  Q_OBJECT
+public:
+  // The state (settings, game record, book, profile) must outlive the frame.
+  // The window opens where it was closed last time (see windowPlacement).
+  explicit MainFrame(ProgramState& state, QWidget* parent = nullptr);
+  // Stops the search and waits for its worker before the window goes.
+  ~MainFrame() override;
+
+  // Where File > Open and File > Save ask for a path; an empty text means
+  // cancelled. The file dialogs by default; tests put their own.
+  std::function<QString()> chooseOpenPath;
+  std::function<QString()> chooseSavePath;
+
+  // File > Open with the path chosen (also a path named on the command
+  // line): loads the game or position and shows it. True when loaded.
+  bool openFile(const QString& path);
+  // File > Save to the path chosen. True when written.
+  bool saveFile(const QString& path);
+  // Runs a menu command as if its item were chosen (disabled ones do nothing).
+  void run(Command command);
+
+  QAction* action(Command command) const;
+  QMenu* fileMenu() const { return fileMenu_; }
+  // The recent files of the File menu, newest first.
+  QList<QAction*> recentFileActions() const { return recentActions_; }
+  // The text of the status bar's message pane (not the prompt of a highlighted item).
+  QString statusText() const;
+  BoardView& view() { return *view_; }
+  const GameController& controller() const { return *controller_; }
+  QtTaskPoster& poster() { return *poster_; }
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void buildMenus();
+  void rebuildRecentFiles();
+  void openRecentFile(const QString& path);
+  void rememberFile(const QString& path);
+  QString askOpenPath();
+  QString askSavePath();
+
+  ProgramState& state_;
+  std::unique_ptr<QtTaskPoster> poster_;
+  BoardView* view_ = nullptr;     // owned by the window
+  QLabel* messagePane_ = nullptr; // owned by the status bar
+  std::unique_ptr<WindowDisplay> display_;
+  std::unique_ptr<RecentFiles> recent_;
+  std::unique_ptr<GameController> controller_;
+  std::map<Command, QAction*> actions_;
+  QMenu* fileMenu_ = nullptr;
+  QAction* recentEnd_ = nullptr; // the separator after the recent files
+  QAction* recentPlaceholder_ = nullptr;
+  QList<QAction*> recentActions_;
+};
+
+} // namespace tarn

@@ -1,0 +1,72 @@
+#pragma once
+
+// The main window's menus: every command with its menu, its text (the
+// mnemonic marked with "&"), its shortcut and the prompt the status bar shows
+// while the item is highlighted. The frame builds its menus from this table;
+// tests read it to check what a person sees.
+
+#include <array>
+#include <string_view>
+
+namespace tarn {
+
+enum class Command {
+  NewGame,
+  OpenGame,
+  SaveGame,
+  Exit,
+  SelectPlayers,
+  TakeBackLast,
+  TakeBackAll,
+  ReplayLast,
+  ReplayAll,
+  TarnToMove,
+  SwitchSides,
+  StatusBar,
+  VisualSettings,
+  EngineSettings,
+  ClockPause,
+  ClockRestart,
+  About,
+};
+
+struct MenuItem {
+  Command command;
+  std::string_view menu;     // the menu's title
+  std::string_view submenu;  // empty: directly in the menu
+  std::string_view text;
+  std::string_view shortcut; // portable key text ("Ctrl+N"), empty for none
+  std::string_view prompt;
+  bool enabled;              // false: shown, but its command is not available yet
+  bool separatorBefore;      // a line above the item (the recent files come before Exit)
+};
+
+// The menus in the order of the menu bar. "View" has no mnemonic: Alt+V belongs to "Visual...".
+inline constexpr std::array<MenuItem, 17> MENU_ITEMS{{
+    {Command::NewGame, "&File", "", "&New game", "Ctrl+N", "Start a new game", true, false},
+    {Command::OpenGame, "&File", "", "&Open game...", "Ctrl+O", "Open an existing game from disk", true, false},
+    {Command::SaveGame, "&File", "", "&Save game", "Ctrl+S", "Save the current game to disk", true, false},
+    {Command::Exit, "&File", "", "E&xit", "", "Quit the application", true, true},
+    {Command::SelectPlayers, "Play", "", "Select players...", "Ctrl+P", "Choose who plays black and white players",
+     false, false},
+    {Command::TakeBackLast, "Play", "Take back move", "Last", "Ctrl+T", "Take back the last move made", true, false},
+    {Command::TakeBackAll, "Play", "Take back move", "All", "", "Take back all the moves made", true, false},
+    {Command::ReplayLast, "Play", "Replay move", "Last", "Ctrl+R", "Replay the last move taken back", true, false},
+    {Command::ReplayAll, "Play", "Replay move", "All", "", "Replay all the moves taken back", true, false},
+    {Command::TarnToMove, "Play", "", "Tarn to move", "Ctrl+M", "Tell tarn to make a move", true, false},
+    {Command::SwitchSides, "Play", "", "Switch sides", "Ctrl+W", "Switch black and white players", true, false},
+    {Command::StatusBar, "View", "", "&Status Bar", "", "Show or hide the status bar", true, false},
+    {Command::VisualSettings, "Settings", "", "Visual...", "Alt+V", "Browse/edit visual settings", false, false},
+    {Command::EngineSettings, "Settings", "", "Chess engine...", "Alt+E", "Browse/edit chess engine settings", false,
+     false},
+    {Command::ClockPause, "Clock", "", "Pause", "", "Pause the clocks for some time, select pause again to resume clocks",
+     false, false},
+    {Command::ClockRestart, "Clock", "", "Restart", "", "Reset the clocks back to time zero", false, false},
+    {Command::About, "&Help", "", "&About tarn...", "", "Display program information, version number and copyright",
+     true, false},
+}};
+
+// The idle text of the status bar.
+inline constexpr std::string_view READY_TEXT = "Ready";
+
+} // namespace tarn

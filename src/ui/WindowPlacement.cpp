@@ -1,0 +1,42 @@
+#include "ui/WindowPlacement.h"
+
+#include <algorithm>
+
+namespace tarn {
+
+namespace {
+
+bool mostlyOnAScreen(const QRect& rect, const QList<QRect>& screens) {
+  return std::any_of(screens.begin(), screens.end(), [&rect](const QRect& screen) {
+    const QRect shown = rect.intersected(screen);
+    return shown.width() >= MIN_VISIBLE_WIDTH && shown.height() >= MIN_VISIBLE_HEIGHT;
+  });
+}
+
+QRect centredDefault(const QList<QRect>& screens) {
+  if (screens.isEmpty()) return {0, 0, DEFAULT_WINDOW_WIDTH, DEFAULT_WINDOW_HEIGHT};
+  const QRect screen = screens.front();
+  // Nine tenths of a small screen, so the whole frame stays in view.
+  const int width = std::min(DEFAULT_WINDOW_WIDTH, screen.width() * 9 / 10);
+  const int height = std::min(DEFAULT_WINDOW_HEIGHT, screen.height() * 9 / 10);
+  QRect rect(0, 0, std::max(width, 1), std::max(height, 1));
+  rect.moveCenter(screen.center());
+  return rect;
+}
+
+} // namespace
+
+QRect windowPlacement(const WindowRect& stored, const QList<QRect>& screens) {
+  // Values from a hand-edited settings file may be anything: work in 64 bits.
+  const long long right = (long long)stored.x + stored.width;
+  const long long bottom = (long long)stored.y + stored.height;
+  const bool sizeUsable = stored.width >= MIN_WINDOW_WIDTH && stored.height >= MIN_WINDOW_HEIGHT &&
+                          right <= INT32_MAX / 2 && bottom <= INT32_MAX / 2 && stored.x >= INT32_MIN / 2 &&
+                          stored.y >= INT32_MIN / 2;
+  if (!sizeUsable) return centredDefault(screens);
+  const QRect rect(stored.x, stored.y, stored.width, stored.height);
+  if (!screens.isEmpty() && !mostlyOnAScreen(rect, screens)) return centredDefault(screens);
+  return rect;
+}
+
+} // namespace tarn
