@@ -3,7 +3,11 @@
 # Run as root on Debian 12.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev)
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+  # the window: Qt Widgets, the chess figures' font and the panel's blackletter font
+  qt6-base-dev fonts-dejavu-core fonts-blankenburg fonts-gamaliel
+  # the screenshot script and a person's checks under a virtual display
+  xvfb xauth xdotool imagemagick)
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
@@ -12,7 +16,7 @@ if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq "${missing[@]}"
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # The SAN agreement test compares with the npm package chess.js when it can be

@@ -6,6 +6,11 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
 
+# The window's tests need no display: they run on Qt's offscreen platform.
+export QT_QPA_PLATFORM=offscreen
+XDG_RUNTIME_DIR="$(mktemp -d)"
+export XDG_RUNTIME_DIR
+
 echo "== Release build: all tests"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release
@@ -14,6 +19,9 @@ ctest --test-dir build/release --output-on-failure -j "$jobs"
 echo "== Debug build with sanitizers: unit tests"
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARN_SANITIZE=ON >/dev/null
 cmake --build build/sanitize
+# The leak check skips the one-time caches of fontconfig and Qt's font
+# database (see the file).
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt" \
   ctest --test-dir build/sanitize -L unit --output-on-failure -j "$jobs"
 echo "== All tests passed"

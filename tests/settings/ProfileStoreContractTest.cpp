@@ -1,0 +1,12 @@
+#include "settings/ProfileStoreContract.h"
+
+namespace tarn {
+namespace {
+
+TEST(ProfileStoreContract, MemoryProfileStore) {
+  MemoryProfileStore store;
+  test::runProfileStoreContract(store);
+}
+
+} // namespace
+} // namespace tarn
