@@ -52,10 +52,7 @@ protected:
   }
 
   MainFrame& frame() {
-    if (!frame_) {
-      frame_ = std::make_unique<MainFrame>(*state);
-      frame_->resize(900, 600);
-    }
+    if (!frame_) frame_ = std::make_unique<MainFrame>(*state);
     return *frame_;
   }
   const GameController& game() { return frame().controller(); }
@@ -163,6 +160,21 @@ TEST_F(MainFrameTest, StatusPaneShowsReadyAndKeepsItsTextUnderMenuPrompts) {
   EXPECT_TRUE(frame().statusBar()->isHidden());
   frame().run(Command::StatusBar);
   EXPECT_FALSE(frame().statusBar()->isHidden());
+}
+
+// Closing keeps the window's outer rectangle for the next start, which opens there.
+TEST_F(MainFrameTest, ClosingStoresTheRectangleTheNextWindowOpensWith) {
+  state->settings.setWindowRect({0, 0, 0, 0});
+  frame().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame()));
+  frame().move(40, 30);
+  frame().resize(700, 500);
+  const QRect outer = frame().frameGeometry();
+  frame().close();
+  const WindowRect stored = state->settings.getWindowRect();
+  EXPECT_EQ(QRect(stored.x, stored.y, stored.width, stored.height), outer);
+  frame_.reset();
+  EXPECT_EQ(frame().frameGeometry(), outer);
 }
 
 // A person plays three moves by dragging; the engine answers each at depth 1.
