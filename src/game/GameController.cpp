@@ -63,8 +63,7 @@ public:
   }
 
 private:
-  template <typename Task>
-  void post(Task task) {
+  template <typename Task> void post(Task task) {
     owner_.services_.poster.post([weak = std::weak_ptr<GameController*>(self_), task]() mutable {
       if (auto alive = weak.lock()) task(**alive);
     });
@@ -84,7 +83,7 @@ GameController::GameController(GameServices services)
   // nothing of the controller; searches run one after another, so completions
   // arrive in the order the searches were started.
   searcher_->on_complete = [&poster = services_.poster, weak = std::weak_ptr<GameController*>(self_)](const Move&,
-                                                                                                    int makeMove) {
+                                                                                                      int makeMove) {
     poster.post([weak, makeMove] {
       if (auto alive = weak.lock()) (*alive)->searchEnded(makeMove);
     });
@@ -290,7 +289,8 @@ void GameController::OnSearchComplete(bool makeMove) {
   if (services_.settings.bestLineAnimation && stats_.best_line[0].from != NO_SQUARE &&
       stats_.best_line[1].from != NO_SQUARE && !services_.display.lineAnimationRunning()) {
     std::vector<Move> line;
-    for (int i = 1; i < BEST_LINE_MOVES && stats_.best_line[i].from != NO_SQUARE; ++i) line.push_back(stats_.best_line[i]);
+    for (int i = 1; i < BEST_LINE_MOVES && stats_.best_line[i].from != NO_SQUARE; ++i)
+      line.push_back(stats_.best_line[i]);
     services_.display.startLineAnimation(position_, line);
   }
 
@@ -302,13 +302,15 @@ void GameController::OnSearchComplete(bool makeMove) {
     // The next engine move follows once the move has been shown.
     const unsigned generation = generation_;
     services_.display.afterMoveAnimation(WAIT_MOVE_ANIMATION, [weak = std::weak_ptr<GameController*>(self_),
-                                                                generation] {
+                                                               generation] {
       auto alive = weak.lock();
       if (!alive) return;
       GameController& c = **alive;
       if (c.generation_ != generation || c.searchInProgress_) return;
-      if (c.engineToMove()) c.Compute();
-      else c.services_.display.messageBox(NOT_TARNS_TURN, MESSAGE_CAPTION, MessageButtons::Ok, MessageIcon::Information);
+      if (c.engineToMove())
+        c.Compute();
+      else
+        c.services_.display.messageBox(NOT_TARNS_TURN, MESSAGE_CAPTION, MessageButtons::Ok, MessageIcon::Information);
     });
   }
 }
@@ -472,8 +474,10 @@ void GameController::ResetGame(int reason) {
   services_.display.stopMoveAnimation();
   if (services_.settings.bestLineAnimation) services_.display.stopLineAnimation(WAIT_AT_RESET);
   services_.history.Clear();
-  if (reason == RESET_TAKEN_BACK || reason == RESET_PGN_LOADED) services_.gameLog.Rewind();
-  else services_.gameLog.Clear();
+  if (reason == RESET_TAKEN_BACK || reason == RESET_PGN_LOADED)
+    services_.gameLog.Rewind();
+  else
+    services_.gameLog.Clear();
   if (GameLogFile* file = services_.gameLog.file()) file->writeHeader();
   lastMove_ = NO_MOVE;
   // A prediction or a pondered result of the old game must not be played in the new one.
@@ -499,8 +503,10 @@ void GameController::drawOpeningStyles() {
   for (int side : {WHITE, BLACK}) {
     PlayerSettings& player = services_.settings.players[std::size_t(side)];
     const int r = nextRandom(randomState_);
-    if (100 * r / 32767 > 35) player.openingStyle = 5 * nextRandom(randomState_) / 32767;
-    else player.openingStyle = 0;
+    if (100 * r / 32767 > 35)
+      player.openingStyle = 5 * nextRandom(randomState_) / 32767;
+    else
+      player.openingStyle = 0;
   }
 }
 
@@ -564,7 +570,8 @@ void GameController::OnTarnToMove() {
   services_.display.clockSwitchTo(position_.sideToMove);
   if (personPlays(position_.sideToMove))
     services_.display.messageBox(NOT_TARNS_TURN, MESSAGE_CAPTION, MessageButtons::Ok, MessageIcon::Information);
-  else Compute();
+  else
+    Compute();
 }
 
 } // namespace tarn

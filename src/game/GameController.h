@@ -58,10 +58,10 @@ struct LoadedGame {
     Move move;
     std::string text; // its notation as read
   };
-  Position start;                  // the position before the first move
-  std::vector<LoadedMove> moves;   // legal from `start`, in order
-  std::string result;              // "1-0", "0-1", "1/2-1/2", or empty
-  std::optional<Players> players;  // the players saved beside the game, when there were any
+  Position start;                 // the position before the first move
+  std::vector<LoadedMove> moves;  // legal from `start`, in order
+  std::string result;             // "1-0", "0-1", "1/2-1/2", or empty
+  std::optional<Players> players; // the players saved beside the game, when there were any
 };
 
 // Waits for search workers, in milliseconds.

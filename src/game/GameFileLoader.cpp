@@ -53,7 +53,8 @@ bool loadPgnFile(GameController& controller, std::istream& in, const std::filesy
     showMessage(display, "File " + path.string() + " does not contain a valid pgn game.");
     return false;
   }
-  for (const std::string& text : messages.boxes()) display.messageBox(text, "", MessageButtons::Ok, MessageIcon::Warning);
+  for (const std::string& text : messages.boxes())
+    display.messageBox(text, "", MessageButtons::Ok, MessageIcon::Warning);
   if (!loaded) return false;
 
   for (int i = 0; i < read.count(); ++i) game.moves.push_back({read.record(i).move, read.record(i).text});

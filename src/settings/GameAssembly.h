@@ -12,8 +12,8 @@
 namespace tarn {
 
 struct GameAssemblyOptions {
-  bool useBook = true;            // false: the engine never plays book moves
-  std::optional<unsigned> seed;   // seed of the opening-style draws; none: the calendar time
+  bool useBook = true;          // false: the engine never plays book moves
+  std::optional<unsigned> seed; // seed of the opening-style draws; none: the calendar time
 };
 
 // The services of a game controller over the program state, showing on the

@@ -32,13 +32,13 @@ enum class Command {
 
 struct MenuItem {
   Command command;
-  std::string_view menu;     // the menu's title
-  std::string_view submenu;  // empty: directly in the menu
+  std::string_view menu;    // the menu's title
+  std::string_view submenu; // empty: directly in the menu
   std::string_view text;
   std::string_view shortcut; // portable key text ("Ctrl+N"), empty for none
   std::string_view prompt;
-  bool enabled;              // false: shown, but its command is not available yet
-  bool separatorBefore;      // a line above the item (the recent files come before Exit)
+  bool enabled;         // false: shown, but its command is not available yet
+  bool separatorBefore; // a line above the item (the recent files come before Exit)
 };
 
 // The menus in the order of the menu bar. "View" has no mnemonic: Alt+V belongs to "Visual...".
@@ -59,8 +59,8 @@ inline constexpr std::array<MenuItem, 17> MENU_ITEMS{{
     {Command::VisualSettings, "Settings", "", "Visual...", "Alt+V", "Browse/edit visual settings", false, false},
     {Command::EngineSettings, "Settings", "", "Chess engine...", "Alt+E", "Browse/edit chess engine settings", false,
      false},
-    {Command::ClockPause, "Clock", "", "Pause", "", "Pause the clocks for some time, select pause again to resume clocks",
-     false, false},
+    {Command::ClockPause, "Clock", "", "Pause", "",
+     "Pause the clocks for some time, select pause again to resume clocks", false, false},
     {Command::ClockRestart, "Clock", "", "Restart", "", "Reset the clocks back to time zero", false, false},
     {Command::About, "&Help", "", "&About tarn...", "", "Display program information, version number and copyright",
      true, false},

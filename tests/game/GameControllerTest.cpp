@@ -1,6 +1,6 @@
+#include "game/GameController.h"
 #include "board/EngineMoveText.h"
 #include "board/Fen.h"
-#include "game/GameController.h"
 
 #include <gtest/gtest.h>
 
@@ -326,7 +326,7 @@ TEST_F(GameControllerTest, EngineResignsALostPosition) {
   EXPECT_EQ(controller().stats().result, RESULT_RESIGNS);
   EXPECT_EQ(display.lastMessageLine(), "Black resigns");
   EXPECT_EQ(log.LastResult(), "1-0");
-  EXPECT_EQ(log.count(), 1); // the engine's move is still played
+  EXPECT_EQ(log.count(), 1);               // the engine's move is still played
   EXPECT_FALSE(controller().background()); // and no pondering follows
 }
 

@@ -270,8 +270,7 @@ TEST_F(MainFrameTest, BadFilesKeepTheCurrentGame) {
     huge += "[Event \"E" + std::to_string(i) + "\"]\n[White \"W\"]\n[Black \"B\"]\n\n1. e4 e5 2. Nf3 *\n\n";
   const Case cases[] = {
       {"not a game", writeFile("notes.txt", "shopping list"), "Unknown file type."},
-      {"a picture named .pgn", writeFile("picture.pgn", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)),
-       "File "},
+      {"a picture named .pgn", writeFile("picture.pgn", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)), "File "},
       {"a position file without a position", writeFile("empty.fen", "not a position\n"), "File "},
       {"a missing file", folder.filePath("missing.pgn"), "Can't open file \""},
       {"a folder", folder.path() + "/sub.pgn", "Can't open file \""},

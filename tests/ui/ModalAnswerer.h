@@ -39,8 +39,10 @@ public:
         return;
       }
       texts.push_back(box->text().toStdString());
-      if (QAbstractButton* pressed = box->button(button)) pressed->click();
-      else box->reject();
+      if (QAbstractButton* pressed = box->button(button))
+        pressed->click();
+      else
+        box->reject();
     });
   }
 

@@ -1,0 +1,134 @@
+#include "ui/BoardDrawer.h"
+
+#include "ui/PieceImages.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace tarn {
+
+namespace {
+constexpr int BOARD_SIZE = 8;
+constexpr int PANEL_FONT_PIXELS = 20;
+constexpr int PANEL_FONT_WEIGHT = 575;
+// The panel starts this many average characters right of the board.
+constexpr int PANEL_GAP_CHARS = 2;
+// Coordinates stand this fraction of a square away from the board.
+constexpr int COORDINATE_OFFSET_DIVISOR = 12;
+} // namespace
+
+BoardDrawer::BoardDrawer(bool showCoordinates) : showCoordinates_(showCoordinates) {}
+
+QFont BoardDrawer::panelFont() {
+  static const QFont font = [] {
+    QFont::insertSubstitutions(
+        QStringLiteral("Old English"),
+        {QStringLiteral("Blankenburg_UNZ1A"), QStringLiteral("Gamaliel"), QStringLiteral("DejaVu Serif")});
+    QFont f(QStringLiteral("Old English"));
+    f.setPixelSize(PANEL_FONT_PIXELS);
+    f.setWeight(QFont::Weight(PANEL_FONT_WEIGHT));
+    f.setStyleHint(QFont::Decorative);
+    return f;
+  }();
+  return font;
+}
+
+void BoardDrawer::setTextMetrics(int avgCharWidth, int charHeight) {
+  avgCharWidth_ = avgCharWidth;
+  charHeight_ = charHeight;
+}
+
+void BoardDrawer::layout(QRect boardRect, QSize client) {
+  boardLeft_ = boardRect.left();
+  boardTop_ = boardRect.top();
+  squareWidth_ = boardRect.width() / BOARD_SIZE;
+  squareHeight_ = boardRect.height() / BOARD_SIZE;
+  client_ = client;
+  panelLeft_ = squareRect(0, BOARD_SIZE).left() + PANEL_GAP_CHARS * avgCharWidth_;
+  lineHeight_ = charHeight_;
+  panelRight_ = client.width() - avgCharWidth_;
+}
+
+void BoardDrawer::setSquareColors(QColor light, QColor dark) {
+  light_ = light;
+  dark_ = dark;
+}
+
+QRect BoardDrawer::squareRect(int row, int column) const {
+  return QRect(boardLeft_ + column * squareWidth_, boardTop_ + row * squareHeight_, squareWidth_, squareHeight_);
+}
+
+int BoardDrawer::squareAt(QPoint point) const {
+  const int dx = point.x() - boardLeft_;
+  const int dy = point.y() - boardTop_;
+  // Checked before dividing: truncation would put the pixels just left of or
+  // above the board into column or row 0.
+  if (dx < 0 || dy < 0 || squareWidth_ <= 0 || squareHeight_ <= 0) return NO_SQUARE;
+  const int row = dy / squareHeight_;
+  const int column = dx / squareWidth_;
+  if (row >= BOARD_SIZE || column >= BOARD_SIZE) return NO_SQUARE;
+  return makeSquare(row, column);
+}
+
+QRect BoardDrawer::panelLine(int line) const {
+  return QRect(panelLeft_, lineHeight_ + (line - 1) * charHeight_, panelRight_ - panelLeft_, charHeight_);
+}
+
+void BoardDrawer::drawSquare(QPainter& painter, int row, int column) const {
+  const QRect rect = squareRect(row, column);
+  if (rect.isEmpty()) return;
+  // a8 and h1 are light.
+  const bool light = (row + column + 1) % 2 != 0;
+  painter.fillRect(rect, light ? light_ : dark_);
+  // The outline is black whatever the text colour, which stays the painter's.
+  const QPen textPen = painter.pen();
+  painter.setPen(Qt::black);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(rect.adjusted(0, 0, -1, -1));
+  painter.setPen(textPen);
+}
+
+void BoardDrawer::drawPiece(QPainter& painter, int row, int column, PieceCode code) const {
+  drawFigure(painter, squareRect(row, column), code);
+}
+
+void BoardDrawer::drawFigure(QPainter& painter, QRect rect, PieceCode code) const {
+  const QImage image = pieceImage(code, std::min(rect.width(), rect.height()));
+  if (!image.isNull()) painter.drawImage(rect.topLeft(), image);
+}
+
+void BoardDrawer::drawBoard(QPainter& painter, const PieceCode squares[64]) const {
+  for (int row = 0; row < BOARD_SIZE; ++row)
+    for (int column = 0; column < BOARD_SIZE; ++column) {
+      drawSquare(painter, row, column);
+      drawPiece(painter, row, column, squares[makeSquare(row, column)]);
+    }
+  if (showCoordinates_) drawCoordinates(painter);
+}
+
+void BoardDrawer::drawCoordinates(QPainter& painter) const {
+  painter.save();
+  painter.setFont(panelFont());
+  const int right = squareRect(0, 0).width() / COORDINATE_OFFSET_DIVISOR;
+  for (int row = 0; row < BOARD_SIZE; ++row) {
+    const QRect rect = squareRect(row, BOARD_SIZE).translated(right, 0);
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString(QChar('8' - row)));
+  }
+  const int down = squareRect(BOARD_SIZE - 1, BOARD_SIZE).height() / COORDINATE_OFFSET_DIVISOR;
+  // The margin under the board follows the view's own font, which may be
+  // smaller than the panel font: rather than cut the letters at the window's
+  // bottom edge, lift them, but never onto the board.
+  const int boardBottom = squareRect(BOARD_SIZE, 0).top();
+  int lettersTop = boardBottom + down;
+  if (client_.height() > 0)
+    lettersTop = std::max(boardBottom + 1, std::min(lettersTop, client_.height() - painter.fontMetrics().ascent()));
+  for (int column = 0; column < BOARD_SIZE; ++column) {
+    QRect rect = squareRect(BOARD_SIZE, column);
+    rect.moveTop(lettersTop);
+    painter.drawText(rect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, QString(QChar('A' + column)));
+  }
+  painter.restore();
+}
+
+} // namespace tarn

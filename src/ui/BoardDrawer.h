@@ -1,0 +1,92 @@
+#pragma once
+
+// Geometry and drawing of one board (the view has two): where each square is,
+// which square a point falls on, and how squares, pieces and the coordinate
+// letters are painted. White is always at the bottom: row 0 is rank 8, column
+// 0 is file a, so square = row * 8 + column as in Position. The drawer keeps
+// no picture: every call paints through the painter it is given.
+
+#include "board/Types.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+
+class QPainter;
+
+namespace tarn {
+
+class BoardDrawer {
+public:
+  // Until the first layout a board stands at (10, 10) with 48-pixel squares.
+  static constexpr int INITIAL_ORIGIN = 10;
+  static constexpr int INITIAL_SQUARE = 48;
+
+  explicit BoardDrawer(bool showCoordinates = false);
+
+  // The panel font ("Old English", mapped to an installed blackletter face).
+  static QFont panelFont();
+
+  // The view's text metrics, measured from its default font; the panel and
+  // the margins follow them.
+  void setTextMetrics(int avgCharWidth, int charHeight);
+  int avgCharWidth() const { return avgCharWidth_; }
+  int charHeight() const { return charHeight_; }
+
+  // Places the board in boardRect (squares are side / 8, truncated) and the
+  // panel right of it within a client area of the given size.
+  void layout(QRect boardRect, QSize client);
+
+  void setSquareColors(QColor light, QColor dark);
+  QColor lightColor() const { return light_; }
+  QColor darkColor() const { return dark_; }
+  void setShowCoordinates(bool show) { showCoordinates_ = show; }
+  bool showCoordinates() const { return showCoordinates_; }
+
+  int boardLeft() const { return boardLeft_; }
+  int boardTop() const { return boardTop_; }
+  int squareWidth() const { return squareWidth_; }
+  int squareHeight() const { return squareHeight_; }
+  int panelLeft() const { return panelLeft_; }
+  int panelRight() const { return panelRight_; }
+  int lineHeight() const { return lineHeight_; }
+  QSize clientSize() const { return client_; }
+
+  // The square at a row and column; rows and columns outside 0..7 give the
+  // rectangles beside the board (used for the coordinates and the panel).
+  QRect squareRect(int row, int column) const;
+  QRect squareRect(int square) const { return squareRect(rowOf(square), fileOf(square)); }
+  // The square under a point, or NO_SQUARE off the board.
+  int squareAt(QPoint point) const;
+  // Panel line k (from 1): y from k * lineHeight, x from panelLeft to panelRight.
+  QRect panelLine(int line) const;
+
+  // A square in its colour with a one-pixel black outline.
+  void drawSquare(QPainter& painter, int row, int column) const;
+  // The figure of a piece code over the square; nothing for an empty code.
+  void drawPiece(QPainter& painter, int row, int column, PieceCode code) const;
+  // The figure of a piece code in any square-sized rectangle (a carried piece).
+  void drawFigure(QPainter& painter, QRect rect, PieceCode code) const;
+  // All 64 squares with their pieces, a8 first, then the coordinates when shown.
+  void drawBoard(QPainter& painter, const PieceCode squares[64]) const;
+  // Rank digits right of the board and file letters A-H below it, in the panel
+  // font and the painter's pen colour.
+  void drawCoordinates(QPainter& painter) const;
+
+private:
+  bool showCoordinates_;
+  int boardLeft_ = INITIAL_ORIGIN;
+  int boardTop_ = INITIAL_ORIGIN;
+  int squareWidth_ = INITIAL_SQUARE;
+  int squareHeight_ = INITIAL_SQUARE;
+  QSize client_;
+  int panelLeft_ = 0;
+  int panelRight_ = 0;
+  int lineHeight_ = 0;
+  int avgCharWidth_ = 0;
+  int charHeight_ = 0;
+  QColor light_ = Qt::lightGray;
+  QColor dark_ = Qt::darkGray;
+};
+
+} // namespace tarn

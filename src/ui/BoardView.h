@@ -1,0 +1,112 @@
+#pragma once
+
+// The window's central widget: the main board (which takes the mouse), the
+// small board beside it and the text panel right of the main board. All
+// drawing happens in paintEvent from the state kept here; a piece being
+// dragged is state too. Used on the GUI thread only.
+
+#include "board/Position.h"
+#include "ui/BoardDrawer.h"
+
+#include <QPoint>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace tarn {
+
+class IniSettings;
+
+class BoardView : public QWidget {
+  Q_OBJECT
+public:
+  // settings: the live settings record (square colours, boardcoords,
+  // bestLineAnimation, searchStatistics, displayClocks, who plays each side);
+  // it must outlive the view.
+  explicit BoardView(const IniSettings& settings, QWidget* parent = nullptr);
+
+  // The game position, on the main board (and, for now, the small board).
+  // Cancels a drag in progress.
+  void showPosition(const Position& position);
+  const Position& shownPosition() const { return position_; }
+  // Player names for the caption lines 1 and 2.
+  void setCaptions(const std::string& white, const std::string& black);
+  // Line 4: the last move's text and the number of half-moves played; an
+  // empty text empties the line.
+  void setLastMove(const std::string& moveText, int halfMoves);
+  // Lines 5 and 6; seconds 0 leaves the time out of line 6.
+  void setSearchInfo(int depth, std::uint64_t nodes, double score, int seconds);
+  // Line 6 alone, as "#Pos n" (the count during a search).
+  void setNodeCount(std::uint64_t nodes);
+  // Line 7: the opening name or the result; empty hides it.
+  void setMessageLine(const std::string& text);
+  // Re-reads the square colours and the coordinates flag, and repaints.
+  void applySettings();
+
+  // Called once per legal drop with the squares and the promotion piece type
+  // (NO_PIECE_TYPE when the move does not promote).
+  using MoveHandler = std::function<void(int from, int to, int promotion)>;
+  void setMoveHandler(MoveHandler handler);
+  // Asks for the promotion piece; returns its type. Default: askPromotionPiece.
+  using PromotionChooser = std::function<int(QWidget* parent)>;
+  void setPromotionChooser(PromotionChooser chooser);
+  // True while presses must be ignored (a move animation runs). Default: never.
+  void setBusy(std::function<bool()> busy);
+
+  // The drawers, laid out for the view's current size.
+  const BoardDrawer& mainDrawer() const;
+  const BoardDrawer& smallDrawer() const;
+  bool isDragging() const { return drag_.active; }
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+  // A piece carried by the mouse. The origin shows empty from the first
+  // pointer move until the drop is settled.
+  struct Drag {
+    bool active = false;
+    bool originCleared = false;
+    int from = NO_SQUARE;
+    PieceCode piece = EMPTY;
+    QPoint pointer;
+  };
+
+  // The layout is derived from size(); a hidden widget gets no resize event,
+  // so it is also brought up to date whenever it is used.
+  void updateLayout() const;
+  bool personToMove() const;
+  void drop(int to);
+  void drawPanelLine(QPainter& painter, int line, const std::string& text) const;
+  void drawPanel(QPainter& painter) const;
+
+  const IniSettings& settings_;
+  Position position_;
+  std::uint64_t positionsShown_ = 0; // counts showPosition calls
+  mutable BoardDrawer main_;
+  mutable BoardDrawer small_;
+  mutable QSize laidOutSize_;
+  Drag drag_;
+
+  std::string whiteCaption_;
+  std::string blackCaption_;
+  std::string lastMove_;
+  int halfMoves_ = 0;
+  int depth_ = 0;
+  std::uint64_t nodes_ = 0;
+  double score_ = 0.0;
+  int seconds_ = 0;
+  std::string message_;
+
+  MoveHandler moveHandler_;
+  PromotionChooser promotionChooser_;
+  std::function<bool()> busy_;
+};
+
+} // namespace tarn

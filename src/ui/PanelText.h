@@ -1,0 +1,24 @@
+#pragma once
+
+// The texts of the lines in the panel right of the main board.
+
+#include <cstdint>
+#include <string>
+
+namespace tarn {
+
+// Lines 1 and 2: "(W) " or "(B) " followed by the player's name.
+std::string captionText(int side, const std::string& name);
+// Line 4: the move number, then " " and the move after a White move (odd
+// halfMoves) or " ... " and the move after a Black one; empty for no move.
+std::string lastMoveText(const std::string& moveText, int halfMoves);
+// Line 5: "Depth d Score s.ss".
+std::string depthScoreText(int depth, double score);
+// Line 6: "Time ns #Pos n", without the time part when seconds is 0.
+std::string timeNodesText(int seconds, std::uint64_t nodes);
+// Line 6 during a search: "#Pos n".
+std::string nodeCountText(std::uint64_t nodes);
+// A clock: "hh:mm:ss" from hundredths of a second, seconds truncated.
+std::string clockText(std::uint32_t hundredths);
+
+} // namespace tarn
