@@ -110,12 +110,15 @@ void BoardDrawer::drawBoard(QPainter& painter, const PieceCode squares[64]) cons
 void BoardDrawer::drawCoordinates(QPainter& painter) const {
   painter.save();
   painter.setFont(panelFont());
-  const int right = squareRect(0, 0).width() / COORDINATE_OFFSET_DIVISOR;
+  // The gap grows with the squares, but never past half a character, so that
+  // the digits stay inside the margin beside large boards.
+  const int right = std::min(squareRect(0, 0).width() / COORDINATE_OFFSET_DIVISOR, avgCharWidth_ / 2);
   for (int row = 0; row < BOARD_SIZE; ++row) {
     const QRect rect = squareRect(row, BOARD_SIZE).translated(right, 0);
     painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString(QChar('8' - row)));
   }
-  const int down = squareRect(BOARD_SIZE - 1, BOARD_SIZE).height() / COORDINATE_OFFSET_DIVISOR;
+  const int down =
+      std::min(squareRect(BOARD_SIZE - 1, BOARD_SIZE).height() / COORDINATE_OFFSET_DIVISOR, avgCharWidth_ / 2);
   // The margin under the board follows the view's own font, which may be
   // smaller than the panel font: rather than cut the letters at the window's
   // bottom edge, lift them, but never onto the board.

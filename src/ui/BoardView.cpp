@@ -32,11 +32,13 @@ BoardView::BoardView(const IniSettings& settings, QWidget* parent)
     : QWidget(parent), settings_(settings), main_(settings.boardcoords != 0), small_(false),
       promotionChooser_(&askPromotionPiece), busy_([] { return false; }) {
   // Measured now, so that the very first layout already has its margin. The
-  // panel's lines are as high as its own font's, so that they never overlap.
-  const QFontMetrics metrics(font());
-  const int lineHeight = std::max(metrics.height(), QFontMetrics(BoardDrawer::panelFont()).height());
-  main_.setTextMetrics(metrics.averageCharWidth(), lineHeight);
-  small_.setTextMetrics(metrics.averageCharWidth(), lineHeight);
+  // margins hold the coordinates and the panel's lines its text, both in the
+  // panel font: measured with the larger of the two fonts, nothing overlaps.
+  const QFontMetrics metrics(font()), panel(BoardDrawer::panelFont());
+  const int charWidth = std::max(metrics.averageCharWidth(), panel.averageCharWidth());
+  const int lineHeight = std::max(metrics.height(), panel.height());
+  main_.setTextMetrics(charWidth, lineHeight);
+  small_.setTextMetrics(charWidth, lineHeight);
   applySettings();
 }
 
