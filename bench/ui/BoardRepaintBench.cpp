@@ -1,5 +1,7 @@
 // One full repaint of the board view at 1000 x 800: both boards, the
 // coordinates and the panel, rendered into an image as a paint event would.
+// The baseline, measured in the same run, renders a plain widget of the same
+// size that only fills its background: compare the figures as ratios.
 
 #include "board/Fen.h"
 #include "board/Tables.h"
@@ -8,6 +10,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -35,11 +38,23 @@ void repaint(benchmark::State& state, const char* fen) {
   }
 }
 
+void BM_RepaintBareWidget(benchmark::State& state) {
+  QWidget widget;
+  widget.setAutoFillBackground(true);
+  widget.resize(1000, 800);
+  QImage target(widget.size(), QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    widget.render(&target);
+    benchmark::DoNotOptimize(target.constBits());
+  }
+}
+
 void BM_RepaintStart(benchmark::State& state) { repaint(state, START); }
 void BM_RepaintMiddleGame(benchmark::State& state) { repaint(state, MIDDLE_GAME); }
 
-BENCHMARK(BM_RepaintStart)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RepaintMiddleGame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepaintBareWidget)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RepaintStart)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RepaintMiddleGame)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
 } // namespace
 
