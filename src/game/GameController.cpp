@@ -56,7 +56,7 @@ class GameController::Progress final : public SearchDisplay {
 public:
   Progress(GameController& owner, std::shared_ptr<GameController*> self) : owner_(owner), self_(std::move(self)) {}
   void showProgress(const SearchStats& stats) override {
-    post([copy = stats](GameController& c) { c.services_.display.showSearchLine(copy); });
+    post([copy = stats](GameController& c) { c.services_.display.showBestLine(copy); });
   }
   void showNodes(std::uint64_t nodes) override {
     post([nodes](GameController& c) { c.services_.display.showNodes(nodes); });
@@ -286,8 +286,9 @@ void GameController::OnSearchComplete(bool makeMove) {
   services_.display.setStatusText(std::string("Best line: ") + stats_.best_line_text);
   services_.display.showSearchLine(stats_);
 
+  // A line animation that is playing takes the new line at the end of its pass.
   if (services_.settings.bestLineAnimation && stats_.best_line[0].from != NO_SQUARE &&
-      stats_.best_line[1].from != NO_SQUARE && !services_.display.lineAnimationRunning()) {
+      stats_.best_line[1].from != NO_SQUARE) {
     std::vector<Move> line;
     for (int i = 1; i < BEST_LINE_MOVES && stats_.best_line[i].from != NO_SQUARE; ++i)
       line.push_back(stats_.best_line[i]);

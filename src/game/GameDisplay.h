@@ -26,6 +26,10 @@ public:
   virtual void showCaptions(const Players& players) = 0;
   // The search line: depth, nodes, score / 64, best line text, elapsed seconds.
   virtual void showSearchLine(const SearchStats& stats) = 0;
+  // A new best line of the running foreground search (its running figures,
+  // no time yet): the window shows it in the status bar and the search
+  // lines, and plays it on the small board. By default, the search line.
+  virtual void showBestLine(const SearchStats& progress) { showSearchLine(progress); }
   // The running node count of a foreground search.
   virtual void showNodes(std::uint64_t /*nodes*/) {}
   // The last move's notation and its index in the game record (0: none).

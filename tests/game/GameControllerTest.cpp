@@ -17,6 +17,9 @@ public:
   void showBoard(const Position&) override { ++boards; }
   void showCaptions(const Players&) override { ++captions; }
   void showSearchLine(const SearchStats&) override {}
+  void showBestLine(const SearchStats& progress) override { bestLines.push_back(progress.best_line_text); }
+  void startLineAnimation(const Position&, const std::vector<Move>& moves) override { lineRequests.push_back(moves); }
+  bool lineAnimationRunning() const override { return lineRunning; }
   void showLastMove(const std::string& text, int) override { lastMove = text; }
   void showMessageLine(const std::string& text) override { messageLines.push_back(text); }
   void setStatusText(const std::string& text) override { status = text; }
@@ -39,6 +42,9 @@ public:
   std::vector<std::string> messageLines, messages;
   MessageAnswer answer = MessageAnswer::Yes;
   const Players* dialogPlayers = nullptr;
+  std::vector<std::string> bestLines;
+  std::vector<std::vector<Move>> lineRequests;
+  bool lineRunning = false;
 };
 
 PlayerSettings Person() {
@@ -152,6 +158,23 @@ TEST_F(GameControllerTest, PersonMoveThenEngineReply) {
   EXPECT_NE(controller().stats().moves_generated, 0u);
   EXPECT_EQ(display.status.rfind("Best line: ", 0), 0u);
   EXPECT_EQ(controller().searchesStarted(), 1);
+}
+
+// The engine's best lines reach the display while it searches, and the rest
+// of its line goes to the small board even while an older line still plays there.
+TEST_F(GameControllerTest, BestLinesReachTheDisplayAndTheSmallBoard) {
+  settings.deepThinking = 0;
+  settings.bestLineAnimation = 1;
+  settings.players[BLACK] = EngineAtDepth(4);
+  display.lineRunning = true;
+  Play("e2e4");
+  ASSERT_TRUE(RunUntilIdle());
+  ASSERT_FALSE(display.bestLines.empty());
+  EXPECT_EQ(display.bestLines.back().substr(0, 2), std::string(controller().stats().best_line_text).substr(0, 2));
+  ASSERT_EQ(display.lineRequests.size(), 1u);
+  const std::vector<Move>& line = display.lineRequests[0];
+  ASSERT_FALSE(line.empty());
+  EXPECT_EQ(line[0], controller().stats().best_line[1]); // the line after the engine's move
 }
 
 TEST_F(GameControllerTest, IgnoresMovesWhenItIsNotThePersonsTurnOrIllegal) {
