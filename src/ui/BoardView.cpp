@@ -3,6 +3,8 @@
 #include "board/MakeMove.h"
 #include "game/GameRules.h"
 #include "settings/IniSettings.h"
+#include "ui/ChessClock.h"
+#include "ui/MoveAnimation.h"
 #include "ui/PanelText.h"
 #include "ui/PromotionDialog.h"
 #include "ui/SquareColors.h"
@@ -20,6 +22,7 @@ namespace {
 // Panel lines, counted from 1 below an empty band.
 constexpr int WHITE_CAPTION_LINE = 1;
 constexpr int BLACK_CAPTION_LINE = 2;
+constexpr int CLOCK_LINE = 3;
 constexpr int LAST_MOVE_LINE = 4;
 constexpr int DEPTH_SCORE_LINE = 5;
 constexpr int TIME_NODES_LINE = 6;
@@ -111,6 +114,29 @@ void BoardView::updateLayout() const {
   const ViewLayout layout = computeViewLayout(width(), height(), main_.avgCharWidth());
   main_.layout(layout.mainBoard, size());
   small_.layout(layout.smallBoard, size());
+  if (layoutChanged_) layoutChanged_();
+}
+
+void BoardView::setClock(const ChessClock* clock) {
+  clock_ = clock;
+  update();
+}
+
+void BoardView::setAnimations(const MoveAnimation* mainBoard, const MoveAnimation* smallBoard) {
+  mainAnimation_ = mainBoard;
+  smallAnimation_ = smallBoard;
+  update();
+}
+
+void BoardView::setLayoutChanged(std::function<void()> layoutChanged) { layoutChanged_ = std::move(layoutChanged); }
+
+void BoardView::drawAnimated(QPainter& painter, const BoardDrawer& board, const MoveAnimation& animation) const {
+  board.drawBoard(painter, animation.squares().data());
+  if (!animation.carrying()) return;
+  const QSize square(board.squareWidth(), board.squareHeight());
+  const QPoint centre(board.boardLeft() + animation.carriedX(), board.boardTop() + animation.carriedY());
+  board.drawFigure(painter, QRect(centre - QPoint(square.width() / 2, square.height() / 2), square),
+                   animation.carriedPiece());
 }
 
 void BoardView::resizeEvent(QResizeEvent* event) {
@@ -127,9 +153,17 @@ void BoardView::paintEvent(QPaintEvent*) {
   PieceCode squares[64];
   std::copy(std::begin(position_.board), std::end(position_.board), squares);
   if (drag_.originCleared) squares[drag_.from] = EMPTY;
-  main_.drawBoard(painter, squares);
+  if (mainAnimation_ && mainAnimation_->running())
+    drawAnimated(painter, main_, *mainAnimation_);
+  else
+    main_.drawBoard(painter, squares);
   drawPanel(painter);
-  if (settings_.bestLineAnimation) small_.drawBoard(painter, position_.board);
+  if (settings_.bestLineAnimation) {
+    if (smallAnimation_ && smallAnimation_->running())
+      drawAnimated(painter, small_, *smallAnimation_);
+    else
+      small_.drawBoard(painter, position_.board);
+  }
 
   // The carried piece goes over everything, centred on the pointer.
   if (drag_.active && drag_.originCleared) {
@@ -152,7 +186,16 @@ void BoardView::drawPanel(QPainter& painter) const {
     drawPanelLine(painter, TIME_NODES_LINE, timeNodesText(seconds_, nodes_));
   }
   if (!message_.empty()) drawPanelLine(painter, MESSAGE_LINE, message_);
-  // Line 3 is kept for the clocks.
+  if (clock_ && settings_.displayClocks) {
+    // White's time in the left half, Black's in the right.
+    const QRect line = main_.panelLine(CLOCK_LINE);
+    const int middle = line.left() + line.width() / 2;
+    const QRect halves[2] = {QRect(QPoint(middle, line.top()), line.bottomRight()),
+                             QRect(line.topLeft(), QPoint(middle - 1, line.bottom()))};
+    for (int side : {WHITE, BLACK})
+      painter.drawText(halves[side], Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
+                       toQString(clockText(clock_->shownTime(side))));
+  }
   if (!lastMove_.empty()) drawPanelLine(painter, LAST_MOVE_LINE, lastMoveText(lastMove_, halfMoves_));
 }
 

@@ -18,6 +18,8 @@
 namespace tarn {
 
 class IniSettings;
+class ChessClock;
+class MoveAnimation;
 
 class BoardView : public QWidget {
   Q_OBJECT
@@ -60,6 +62,14 @@ public:
   const BoardDrawer& smallDrawer() const;
   bool isDragging() const { return drag_.active; }
 
+  // The clocks shown in line 3 (when displayClocks is on); null: none. Not owned.
+  void setClock(const ChessClock* clock);
+  // The animations of the two boards: while one plays, its board shows the
+  // animation's squares and carried piece instead of the game position. Not owned.
+  void setAnimations(const MoveAnimation* mainBoard, const MoveAnimation* smallBoard);
+  // Called after the layout changed (the boards' square sizes).
+  void setLayoutChanged(std::function<void()> layoutChanged);
+
 protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -85,6 +95,7 @@ private:
   void drop(int to);
   void drawPanelLine(QPainter& painter, int line, const std::string& text) const;
   void drawPanel(QPainter& painter) const;
+  void drawAnimated(QPainter& painter, const BoardDrawer& board, const MoveAnimation& animation) const;
 
   const IniSettings& settings_;
   Position position_;
@@ -103,6 +114,11 @@ private:
   double score_ = 0.0;
   int seconds_ = 0;
   std::string message_;
+
+  const ChessClock* clock_ = nullptr;
+  const MoveAnimation* mainAnimation_ = nullptr;
+  const MoveAnimation* smallAnimation_ = nullptr;
+  std::function<void()> layoutChanged_;
 
   MoveHandler moveHandler_;
   PromotionChooser promotionChooser_;

@@ -47,9 +47,10 @@ MainFrame::MainFrame(ProgramState& state, QWidget* parent)
   messagePane_ = new QLabel(toQString(READY_TEXT));
   statusBar()->addWidget(messagePane_, 1);
 
-  display_ = std::make_unique<WindowDisplay>(*this, *view_, *poster_, [this](const std::string& text) {
+  display_ = std::make_unique<WindowDisplay>(*this, *view_, *poster_, state_.settings, [this](const std::string& text) {
     messagePane_->setText(QString::fromUtf8(text.c_str()));
   });
+  display_->setClockChanged([this] { refreshClockMenu(); });
   recent_ = std::make_unique<RecentFiles>(*state_.profile);
   recent_->load();
   controller_ = std::make_unique<GameController>(assembleGameServices(state_, *display_, *poster_));
@@ -116,7 +117,17 @@ void MainFrame::buildMenus() {
   QAction* statusBarAction = actions_.at(Command::StatusBar);
   statusBarAction->setCheckable(true);
   statusBarAction->setChecked(true);
+  actions_.at(Command::ClockPause)->setCheckable(true);
+  refreshClockMenu();
   rebuildRecentFiles();
+}
+
+// Pause is checked while the clocks are paused, and disabled once the game is over.
+void MainFrame::refreshClockMenu() {
+  QAction* pause = action(Command::ClockPause);
+  if (!pause || !display_) return;
+  pause->setChecked(display_->clock().pauseChecked());
+  pause->setEnabled(display_->clock().pauseEnabled());
 }
 
 QAction* MainFrame::action(Command command) const {
@@ -128,6 +139,7 @@ QString MainFrame::statusText() const { return messagePane_->text(); }
 
 void MainFrame::run(Command command) {
   QAction* item = action(command);
+  if (command == Command::ClockPause) refreshClockMenu();
   if (item && !item->isEnabled()) return;
   GameController& game = *controller_;
   switch (command) {
@@ -157,10 +169,16 @@ void MainFrame::run(Command command) {
     break;
   }
   case Command::About: showAboutDialog(this, poster_.get()); break;
-  case Command::VisualSettings:
-  case Command::EngineSettings:
   case Command::ClockPause:
-  case Command::ClockRestart: break; // not available yet (disabled)
+    display_->clock().togglePause();
+    refreshClockMenu();
+    break;
+  case Command::ClockRestart:
+    display_->clock().restart();
+    refreshClockMenu();
+    break;
+  case Command::VisualSettings:
+  case Command::EngineSettings: break; // not available yet (disabled)
   }
 }
 

@@ -60,6 +60,7 @@ public:
   BoardView& view() { return *view_; }
   const GameController& controller() const { return *controller_; }
   QtTaskPoster& poster() { return *poster_; }
+  WindowDisplay& display() { return *display_; }
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -67,6 +68,7 @@ protected:
 private:
   void buildMenus();
   void rebuildRecentFiles();
+  void refreshClockMenu();
   void openRecentFile(const QString& path);
   void rememberFile(const QString& path);
   QString askOpenPath();

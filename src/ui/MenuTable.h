@@ -61,7 +61,7 @@ inline constexpr std::array<MenuItem, 17> MENU_ITEMS{{
      false},
     {Command::ClockPause, "Clock", "", "Pause", "",
      "Pause the clocks for some time, select pause again to resume clocks", false, false},
-    {Command::ClockRestart, "Clock", "", "Restart", "", "Reset the clocks back to time zero", false, false},
+    {Command::ClockRestart, "Clock", "", "Restart", "", "Reset the clocks back to time zero", true, false},
     {Command::About, "&Help", "", "&About tarn...", "", "Display program information, version number and copyright",
      true, false},
 }};

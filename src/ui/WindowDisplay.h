@@ -7,6 +7,10 @@
 // held, so no search completion runs inside the command that opened it.
 
 #include "game/GameDisplay.h"
+#include "ui/Animator.h"
+#include "ui/ChessClock.h"
+
+#include <QTimer>
 
 #include <functional>
 #include <string>
@@ -16,22 +20,35 @@ class QWidget;
 namespace tarn {
 
 class BoardView;
+class IniSettings;
 class QtTaskPoster;
 
 class WindowDisplay final : public GameDisplay {
 public:
-  // setStatusText: puts a text into the status bar's message pane.
-  WindowDisplay(QWidget& window, BoardView& view, QtTaskPoster& poster,
+  // setStatusText: puts a text into the status bar's message pane. The
+  // settings say what is shown (clocks, the small board); all outlive the display.
+  WindowDisplay(QWidget& window, BoardView& view, QtTaskPoster& poster, const IniSettings& settings,
                 std::function<void(const std::string&)> setStatusText);
 
   void showBoard(const Position& position) override;
   void showCaptions(const Players& players) override;
   void showSearchLine(const SearchStats& stats) override;
+  void showBestLine(const SearchStats& progress) override;
   void showNodes(std::uint64_t nodes) override;
   void showLastMove(const std::string& moveText, int index) override;
   void showMessageLine(const std::string& text) override;
   void setStatusText(const std::string& text) override;
   void beep() override;
+  void showClocks() override;
+  void clockSwitchTo(int side) override;
+  void clockStop() override;
+  void clockReset() override;
+  void startMoveAnimation(const Position& position, const Move& move, bool forward) override;
+  bool moveAnimationRunning() const override;
+  void stopMoveAnimation() override;
+  void startLineAnimation(const Position& position, const std::vector<Move>& moves) override;
+  bool lineAnimationRunning() const override;
+  void stopLineAnimation(std::uint32_t milliseconds) override;
   void afterMoveAnimation(std::uint32_t milliseconds, std::function<void()> then) override;
   void beginWait() override;
   void endWait() override;
@@ -40,11 +57,26 @@ public:
   bool selectPlayers(Players& players) override;
   int selectGame(const std::vector<std::string>& descriptions) override;
 
+  ChessClock& clock() { return clock_; }
+  const Animator& moveAnimator() const { return moveAnimator_; }
+  const Animator& lineAnimator() const { return lineAnimator_; }
+  // Called after every change of the clocks' state (the Clock menu follows it).
+  void setClockChanged(std::function<void()> clockChanged) { clockChanged_ = std::move(clockChanged); }
+
 private:
+  void clockChanged();
+
   QWidget& window_;
   BoardView& view_;
   QtTaskPoster& poster_;
+  const IniSettings& settings_;
   std::function<void(const std::string&)> setStatusText_;
+  std::function<void()> clockChanged_;
+  ChessClock clock_;
+  QTimer clockTimer_; // shows the running clock once a second
+  Animator moveAnimator_;
+  Animator lineAnimator_;
+  std::string lastBestLine_; // the best line shown last, for the restart rule of the small board
 };
 
 } // namespace tarn

@@ -6,6 +6,7 @@
 #include "ui/BoardDrawer.h"
 #include "ui/BoardView.h"
 #include "ui/ModalAnswerer.h"
+#include "ui/WindowDisplay.h"
 
 #include <QFile>
 #include <QMenuBar>
@@ -61,7 +62,9 @@ protected:
   // Runs the window's event loop until the condition holds (at most ten seconds).
   bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 10000); }
   bool waitForPersonToMove() {
-    return waitFor([this] { return !game().engineToMove() && !game().searchInProgress(); });
+    return waitFor([this] {
+      return !game().engineToMove() && !game().searchInProgress() && !frame().display().moveAnimationRunning();
+    });
   }
 
   // Drags a piece on the main board from one square to another, as a person would.
@@ -111,8 +114,8 @@ TEST_F(MainFrameTest, MenusShowEveryCommandWithItsShortcutPromptAndState) {
       {"View", "&Status Bar", "", "Show or hide the status bar", true},
       {"Settings", "Visual...", "Alt+V", "Browse/edit visual settings", false},
       {"Settings", "Chess engine...", "Alt+E", "Browse/edit chess engine settings", false},
-      {"Clock", "Pause", "", "Pause the clocks for some time, select pause again to resume clocks", false},
-      {"Clock", "Restart", "", "Reset the clocks back to time zero", false},
+      {"Clock", "Pause", "", "Pause the clocks for some time, select pause again to resume clocks", true},
+      {"Clock", "Restart", "", "Reset the clocks back to time zero", true},
       {"&Help", "&About tarn...", "", "Display program information, version number and copyright", true},
   };
   QStringList titles;
@@ -187,7 +190,7 @@ TEST_F(MainFrameTest, ShortGameAgainstTheEngineThroughTheBoard) {
     if (!game().position().board[from]) break; // the engine's replies took the piece's way
     drag(from, to);
     plies += 2;
-    ASSERT_TRUE(waitFor([&] { return game().gameLog().index() == plies && !game().searchInProgress(); }))
+    ASSERT_TRUE(waitFor([&] { return game().gameLog().index() == plies; }) && waitForPersonToMove())
         << "after the drag to " << to;
     EXPECT_EQ(WriteFen(frame().view().shownPosition(), false), fen());
   }
