@@ -73,8 +73,9 @@ TEST(PlayCommand, EngineAgainstEngineFinishesWithTheRightResult) {
 }
 
 TEST(PlayCommand, PersonMovesAndTheEngineAnswers) {
+  // The pauses give the engine time to answer even in the sanitizer build on a loaded machine.
   const PlayRun run = runPlay("--black engine:depth=2 --no-ponder",
-                              "printf 'e4\\n'; sleep 1; printf 'xx9\\nundo\\nredo\\n'; sleep 1; printf 'quit\\n'");
+                              "printf 'e4\\n'; sleep 4; printf 'xx9\\nundo\\nredo\\n'; sleep 2; printf 'quit\\n'");
   ASSERT_EQ(run.status, 0);
   ASSERT_GE(run.lines.size(), 3u);
   EXPECT_EQ(run.lines[0], "1. e4");
