@@ -19,9 +19,6 @@ ctest --test-dir build/release --output-on-failure -j "$jobs"
 echo "== Debug build with sanitizers: unit tests"
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARN_SANITIZE=ON >/dev/null
 cmake --build build/sanitize
-# The leak check skips the one-time caches of fontconfig and Qt's font
-# database (see the file).
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt" \
   ctest --test-dir build/sanitize -L unit --output-on-failure -j "$jobs"
 echo "== All tests passed"
