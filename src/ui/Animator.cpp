@@ -7,6 +7,12 @@ Animator::Animator(std::function<void()> changed, QObject* parent) : QObject(par
   timer_.setTimerType(Qt::PreciseTimer);
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, &Animator::advance);
+  clock_.start();
+}
+
+void Animator::schedule(int milliseconds) {
+  due_ = clock_.elapsed() + milliseconds;
+  timer_.start(milliseconds);
 }
 
 void Animator::request(const AnimationRequest& request) {
@@ -16,7 +22,7 @@ void Animator::request(const AnimationRequest& request) {
 
 void Animator::start() {
   if (animation_.running()) return;
-  timer_.start(std::max(animation_.start(), 0));
+  schedule(std::max(animation_.start(), 0));
 }
 
 void Animator::stop() {

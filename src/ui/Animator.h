@@ -7,6 +7,7 @@
 
 #include "ui/MoveAnimation.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -36,6 +37,11 @@ public:
   // whichever comes first; at once (from this call) when it is not running.
   void whenEnded(std::uint32_t milliseconds, std::function<void()> then);
 
+  // How late the latest steps came against their due time, in milliseconds
+  // (the worst one since the last reset): how smoothly the window animates.
+  qint64 worstStepLateness() const { return worstLateness_; }
+  void resetStepLateness() { worstLateness_ = 0; }
+
 private:
   struct Waiter {
     std::function<void()> then;
@@ -46,7 +52,12 @@ private:
   void release(std::size_t index);
 
   MoveAnimation animation_;
+  void schedule(int milliseconds);
+
   QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 due_ = 0;
+  qint64 worstLateness_ = 0;
   std::function<void()> changed_;
   std::vector<Waiter> waiters_;
 };

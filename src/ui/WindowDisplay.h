@@ -60,6 +60,8 @@ public:
   ChessClock& clock() { return clock_; }
   const Animator& moveAnimator() const { return moveAnimator_; }
   const Animator& lineAnimator() const { return lineAnimator_; }
+  Animator& moveAnimator() { return moveAnimator_; }
+  Animator& lineAnimator() { return lineAnimator_; }
   // Called after every change of the clocks' state (the Clock menu follows it).
   void setClockChanged(std::function<void()> clockChanged) { clockChanged_ = std::move(clockChanged); }
 
