@@ -100,9 +100,7 @@ std::int32_t IniSettings::updateSpeed(std::uint32_t elapsed, std::uint32_t nodes
   return nodesPerSecond;
 }
 
-std::string IniSettings::playerCaption(int side, bool withVersion) const {
-  assert(side == BLACK || side == WHITE);
-  const PlayerSettings& player = players[side];
+std::string playerCaption(const PlayerSettings& player, bool withVersion) {
   if (player.whoPlays == PlayerSettings::PERSON) return player.name;
   std::string caption = ENGINE_NAME;
   if (withVersion) caption += ENGINE_VERSION;
@@ -116,6 +114,11 @@ std::string IniSettings::playerCaption(int side, bool withVersion) const {
     caption += " ply)";
   }
   return caption;
+}
+
+std::string IniSettings::playerCaption(int side, bool withVersion) const {
+  assert(side == BLACK || side == WHITE);
+  return tarn::playerCaption(players[side], withVersion);
 }
 
 bool loadIniFile(IniSettings& settings, const std::filesystem::path& path) {

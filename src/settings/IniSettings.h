@@ -75,6 +75,10 @@ public:
   std::string playerCaption(int side, bool withVersion) const;
 };
 
+// How a player is named (see IniSettings::playerCaption), for a player record
+// that need not be the settings' own (a dialog's copy).
+std::string playerCaption(const PlayerSettings& player, bool withVersion);
+
 // Reads the settings file at path over the settings. Returns false, leaving
 // the settings unchanged, when the file cannot be opened.
 bool loadIniFile(IniSettings& settings, const std::filesystem::path& path);
