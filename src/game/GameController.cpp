@@ -208,6 +208,7 @@ void GameController::planPredictedSearchTime(const PlayerSettings& player) {
 
 void GameController::startSearch(const Position& position, int timingMode, std::uint32_t timeTarget, int plyLimit,
                                  bool background) {
+  renewTableIfPending();
   ++searchId_;
   ++searchesStarted_;
   searchTimingMode_ = timingMode;
@@ -250,6 +251,7 @@ void GameController::StartBackgroundSearch() {
 
 // On the owner's thread, when a worker has ended.
 void GameController::searchEnded(int makeMove) {
+  renewTableIfPending();
   if (startedSearches_.empty()) return;
   const StartedSearch ended = startedSearches_.front();
   startedSearches_.pop_front();
@@ -380,6 +382,23 @@ void GameController::stopSearch(std::uint32_t waitMilliseconds) {
   // Its completion, when it comes, belongs to no search of ours any more.
   ++searchId_;
   searchInProgress_ = false;
+}
+
+bool GameController::ChangeTableSize(std::uint32_t waitMilliseconds) {
+  const bool engineWasSearching = searchInProgress_ && !background_;
+  if (searchInProgress_) stopSearch(waitMilliseconds);
+  tableRenewalPending_ = true;
+  renewTableIfPending();
+  if (tableRenewalPending_) return false;
+  if (engineWasSearching && engineToMove() && !gameOver()) Compute();
+  return true;
+}
+
+// The table belongs to the worker while it runs: it is dropped only between searches.
+void GameController::renewTableIfPending() {
+  if (!tableRenewalPending_ || !searcher_->waitForSearch(0)) return;
+  searcher_->clearTable();
+  tableRenewalPending_ = false;
 }
 
 void GameController::CancelSearch(std::uint32_t waitMilliseconds) {

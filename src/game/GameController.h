@@ -101,6 +101,14 @@ public:
   // its move, waiting at most `waitMilliseconds` for its worker.
   void CancelSearch(std::uint32_t waitMilliseconds);
 
+  // The settings' transposition-table size has changed: a running search is
+  // stopped without its move and its worker waited for (at most
+  // `waitMilliseconds`); once it has ended the table is dropped, so that the
+  // next search makes one of the new size. When the engine was searching its
+  // own move, it starts again with the new table. Returns whether the table
+  // was renewed now (otherwise it is renewed as soon as the worker ends).
+  bool ChangeTableSize(std::uint32_t waitMilliseconds);
+
   // Replaces the game: a running search is stopped without its move, the
   // game starts afresh from the given position.
   // A game read from a file: its moves wait in the game record, ready to be
@@ -146,6 +154,7 @@ private:
   void startSearch(const Position& position, int timingMode, std::uint32_t timeTarget, int plyLimit, bool background);
   void searchEnded(int makeMove);
   void stopSearch(std::uint32_t waitMilliseconds);
+  void renewTableIfPending();
   void classify();
   void redrawAll();
   void drawOpeningStyles();
@@ -180,6 +189,7 @@ private:
   };
   std::deque<StartedSearch> startedSearches_; // oldest first; each completion takes the front
   int searchesStarted_ = 0;
+  bool tableRenewalPending_ = false; // the table is dropped once the worker has ended
   std::uint32_t randomState_ = 1;
   std::shared_ptr<GameController*> self_; // posted tasks run only while the controller lives
 };

@@ -177,6 +177,28 @@ TEST_F(GameControllerTest, BestLinesReachTheDisplayAndTheSmallBoard) {
   EXPECT_EQ(line[0], controller().stats().best_line[1]); // the line after the engine's move
 }
 
+// A new table size drops the table between searches; a search of the engine's
+// own move is stopped without its move and started again.
+TEST_F(GameControllerTest, ChangingTheTableSizeRenewsTheTable) {
+  settings.deepThinking = 0;
+  Play("e2e4");
+  ASSERT_TRUE(RunUntilIdle());
+  ASSERT_NE(controller().searcher().table(), nullptr);
+  settings.hashTableSize = 100;
+  EXPECT_TRUE(controller().ChangeTableSize(WAIT_NEW_GAME));
+  EXPECT_EQ(controller().searcher().table(), nullptr);
+  EXPECT_EQ(controller().searchesStarted(), 1); // the person is to move: nothing to restart
+
+  settings.players[BLACK] = EngineForSeconds(30);
+  Play("d2d4");
+  ASSERT_TRUE(controller().searchInProgress());
+  EXPECT_TRUE(controller().ChangeTableSize(WAIT_NEW_GAME));
+  EXPECT_EQ(controller().searchesStarted(), 3);
+  EXPECT_TRUE(controller().searchInProgress());
+  EXPECT_TRUE(controller().engineToMove());
+  EXPECT_EQ(log.count(), 3); // the stopped search played nothing
+}
+
 TEST_F(GameControllerTest, IgnoresMovesWhenItIsNotThePersonsTurnOrIllegal) {
   settings.players[WHITE] = EngineAtDepth(2);
   controller().OnLButtonUp(MoveFromSquares(controller().position(), E2, E4, NO_PIECE_TYPE));
