@@ -69,6 +69,7 @@ constexpr std::uint32_t WAIT_BEFORE_NEW_SEARCH = 1500;
 constexpr std::uint32_t WAIT_NEW_GAME = 2000;
 constexpr std::uint32_t WAIT_MOVE_ANIMATION = 2000;
 constexpr std::uint32_t WAIT_AT_RESET = 5000;
+constexpr std::uint32_t WAIT_TABLE_CHANGE = 2000;
 
 class GameController {
 public:

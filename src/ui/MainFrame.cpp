@@ -6,10 +6,12 @@
 #include "settings/StartUp.h"
 #include "ui/AboutDialog.h"
 #include "ui/BoardView.h"
+#include "ui/EngineSettingsDialog.h"
 #include "ui/ProgramIcon.h"
 #include "ui/PromotionDialog.h"
 #include "ui/QtTaskPoster.h"
 #include "ui/RecentFiles.h"
+#include "ui/VisualSettingsDialog.h"
 #include "ui/WindowDisplay.h"
 #include "ui/WindowPlacement.h"
 
@@ -177,8 +179,35 @@ void MainFrame::run(Command command) {
     display_->clock().restart();
     refreshClockMenu();
     break;
-  case Command::VisualSettings:
-  case Command::EngineSettings: break; // not available yet (disabled)
+  case Command::VisualSettings: editVisualSettings(); break;
+  case Command::EngineSettings: editEngineSettings(); break;
+  }
+}
+
+void MainFrame::editVisualSettings() {
+  bool accepted = false;
+  {
+    HeldTasks held(*poster_);
+    VisualSettingsDialog dialog(state_.settings, this, chooseColor);
+    accepted = dialog.exec() == QDialog::Accepted;
+    if (accepted) dialog.apply(state_.settings);
+  }
+  // Colours, coordinates and what the panel shows change at once.
+  if (accepted) view_->applySettings();
+}
+
+void MainFrame::editEngineSettings() {
+  const int oldTableSize = state_.settings.hashTableSize;
+  bool accepted = false;
+  {
+    HeldTasks held(*poster_);
+    EngineSettingsDialog dialog(state_.settings, this);
+    accepted = dialog.exec() == QDialog::Accepted;
+    if (accepted) dialog.apply(state_.settings);
+  }
+  if (accepted && state_.settings.hashTableSize != oldTableSize) {
+    controller_->ChangeTableSize(WAIT_TABLE_CHANGE);
+    view_->update();
   }
 }
 

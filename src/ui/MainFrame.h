@@ -8,12 +8,14 @@
 #include "game/GameController.h"
 #include "ui/MenuTable.h"
 
+#include <QColor>
 #include <QMainWindow>
 #include <QString>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QMenu;
@@ -42,6 +44,8 @@ public:
   // cancelled. The file dialogs by default; tests put their own.
   std::function<QString()> chooseOpenPath;
   std::function<QString()> chooseSavePath;
+  // The colour chooser of the Visual preferences dialog (empty: the platform's).
+  std::function<std::optional<QColor>(QColor initial, QWidget* parent)> chooseColor;
 
   // File > Open with the path chosen (also a path named on the command
   // line): loads the game or position and shows it. True when loaded.
@@ -69,6 +73,8 @@ private:
   void buildMenus();
   void rebuildRecentFiles();
   void refreshClockMenu();
+  void editVisualSettings();
+  void editEngineSettings();
   void openRecentFile(const QString& path);
   void rememberFile(const QString& path);
   QString askOpenPath();

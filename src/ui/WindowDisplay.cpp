@@ -6,6 +6,7 @@
 #include "ui/QtMessageSink.h"
 #include "ui/QtTaskPoster.h"
 #include "ui/SelectGameDialog.h"
+#include "ui/SelectPlayersDialog.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -145,8 +146,10 @@ MessageAnswer WindowDisplay::messageBox(const std::string& text, const std::stri
   return showMessageBox(&window_, &poster_, text, caption, buttons, icon);
 }
 
-// The players dialog comes with the settings dialogs; until then the players stay.
-bool WindowDisplay::selectPlayers(Players&) { return false; }
+bool WindowDisplay::selectPlayers(Players& players) {
+  HeldTasks held(poster_);
+  return tarn::selectPlayers(&window_, players);
+}
 
 int WindowDisplay::selectGame(const std::vector<std::string>& descriptions) {
   return chooseGame(&window_, descriptions, &poster_);

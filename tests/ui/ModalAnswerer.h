@@ -27,7 +27,9 @@ public:
     poll_.start(POLL_MILLISECONDS);
   }
 
-  // The next dialog goes to this handler, which must close it.
+  // The next dialog goes to this handler, which must close it. A handler
+  // whose work opens another modal dialog must do that work from the
+  // dialog's own loop (QTimer::singleShot), so that the answerer can answer it.
   void then(Handler handler) { handlers_.push_back(std::move(handler)); }
   // The next dialog is a message box: its text is kept and the button pressed.
   void thenPress(QMessageBox::StandardButton button) {

@@ -1,0 +1,243 @@
+#include "ui/SelectPlayersDialog.h"
+
+#include "board/Types.h"
+#include "settings/IniSettings.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
+
+namespace tarn {
+
+namespace {
+
+constexpr int CENTISECONDS_PER_SECOND = 100;
+// What a column's edit offers when it switches to the engine from an empty limit.
+constexpr int PRESET_SECONDS = 5;
+constexpr int PRESET_PLIES = 4;
+// The number edit is wide enough for this many digits.
+constexpr int LIMIT_DIGITS = 6;
+
+const QString ENGINE_NAME = QStringLiteral("Tarn");
+const QString PERSON_NAME = QStringLiteral("Player");
+const QString SECONDS_LABEL = QStringLiteral("Seconds/move:");
+const QString PLIES_LABEL = QStringLiteral("Ply limit:");
+
+QString sideTitle(int side) { return side == WHITE ? QStringLiteral("WHITE") : QStringLiteral("BLACK"); }
+
+QString limitLabelText(std::int32_t searchMode) {
+  if (searchMode == PlayerSettings::FIXED_TIME) return SECONDS_LABEL;
+  if (searchMode == PlayerSettings::FIXED_DEPTH) return PLIES_LABEL;
+  return {};
+}
+
+// The number a limit edit holds, blanks around it allowed.
+std::optional<long long> limitNumber(const QLineEdit& edit) {
+  bool ok = false;
+  const long long number = edit.text().trimmed().toLongLong(&ok);
+  return ok ? std::optional(number) : std::nullopt;
+}
+
+} // namespace
+
+SelectPlayersDialog::SelectPlayersDialog(const Players& players, QWidget* parent) : QDialog(parent), players_(players) {
+  setWindowTitle(QStringLiteral("Select players"));
+
+  auto* columnsLayout = new QHBoxLayout;
+  for (int index = LEFT_COLUMN; index <= RIGHT_COLUMN; ++index) {
+    const int side = sideOfColumn(index);
+    columns_[index] = buildColumn(players_[side], sideTitle(side));
+    connectColumn(index);
+    columnsLayout->addWidget(columns_[index].box, 1);
+  }
+
+  // Both columns as wide as the wider one, whatever each shows.
+  const int columnWidth =
+      std::max(columns_[LEFT_COLUMN].box->sizeHint().width(), columns_[RIGHT_COLUMN].box->sizeHint().width());
+  for (PlayerColumn& column : columns_) column.box->setMinimumWidth(columnWidth);
+
+  switchSides_ = new QPushButton(QStringLiteral("Switch sides"), this);
+  switchSides_->setAutoDefault(false);
+  connect(switchSides_, &QPushButton::clicked, this, &SelectPlayersDialog::switchSidesClicked);
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  ok_ = buttons->button(QDialogButtonBox::Ok);
+  cancel_ = buttons->button(QDialogButtonBox::Cancel);
+  ok_->setText(QStringLiteral("OK"));
+  cancel_->setText(QStringLiteral("Cancel"));
+  ok_->setDefault(true);
+  connect(buttons, &QDialogButtonBox::accepted, this, &SelectPlayersDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &SelectPlayersDialog::reject);
+
+  auto* bottomLayout = new QHBoxLayout;
+  bottomLayout->addWidget(switchSides_);
+  bottomLayout->addStretch(1);
+  bottomLayout->addWidget(buttons);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(columnsLayout);
+  layout->addLayout(bottomLayout);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+int SelectPlayersDialog::sideOfColumn(int column) const { return (column == LEFT_COLUMN) != switched_ ? WHITE : BLACK; }
+
+PlayerColumn SelectPlayersDialog::buildColumn(const PlayerSettings& player, const QString& title) {
+  PlayerColumn column;
+  const bool person = player.whoPlays != PlayerSettings::ENGINE;
+  const bool fixedTime = player.searchMode == PlayerSettings::FIXED_TIME;
+
+  column.box = new QGroupBox(title, this);
+  column.computer = new QRadioButton(QStringLiteral("Computer"), column.box);
+  column.human = new QRadioButton(QStringLiteral("Human"), column.box);
+  column.playerButtons = new QButtonGroup(column.box);
+  column.playerButtons->addButton(column.computer);
+  column.playerButtons->addButton(column.human);
+  (person ? column.human : column.computer)->setChecked(true);
+
+  column.name = new QLineEdit(QString::fromStdString(playerCaption(player, false)), column.box);
+  column.name->setMaxLength(int(PlayerSettings::MAX_NAME));
+
+  column.timing = new QGroupBox(QStringLiteral("Timing"), column.box);
+  column.fixedTime = new QRadioButton(QStringLiteral("Fixed time per move"), column.timing);
+  column.fixedPly = new QRadioButton(QStringLiteral("Fixed ply limit"), column.timing);
+  column.modeButtons = new QButtonGroup(column.timing);
+  column.modeButtons->addButton(column.fixedTime);
+  column.modeButtons->addButton(column.fixedPly);
+  (fixedTime ? column.fixedTime : column.fixedPly)->setChecked(true);
+
+  // A person's column gets its label too, so that it matches the checked mode
+  // once "Computer" shows it.
+  column.limitLabel = new QLabel(limitLabelText(player.searchMode), column.timing);
+  column.builtFixedTime = fixedTime;
+  column.builtLimit = person ? 0 : fixedTime ? player.timeLimit / CENTISECONDS_PER_SECOND : player.plyLimit;
+  column.limit = new QLineEdit(QString::number(column.builtLimit), column.timing);
+  column.limit->setAlignment(Qt::AlignRight);
+  column.limit->setFixedWidth(column.limit->fontMetrics().horizontalAdvance(QString(LIMIT_DIGITS, QLatin1Char('0'))) +
+                              column.limit->sizeHint().height());
+  column.limitLabel->setBuddy(column.limit);
+
+  auto* limitLayout = new QHBoxLayout;
+  limitLayout->addWidget(column.limitLabel);
+  limitLayout->addWidget(column.limit);
+  limitLayout->addStretch(1);
+  auto* timingLayout = new QVBoxLayout(column.timing);
+  timingLayout->addWidget(column.fixedTime);
+  timingLayout->addWidget(column.fixedPly);
+  timingLayout->addLayout(limitLayout);
+
+  // Both columns keep their height when a person's column hides its timing.
+  QSizePolicy timingPolicy = column.timing->sizePolicy();
+  timingPolicy.setRetainSizeWhenHidden(true);
+  column.timing->setSizePolicy(timingPolicy);
+
+  auto* boxLayout = new QVBoxLayout(column.box);
+  boxLayout->addWidget(column.computer);
+  boxLayout->addWidget(column.human);
+  boxLayout->addWidget(column.name);
+  boxLayout->addWidget(column.timing);
+  boxLayout->addStretch(1);
+
+  showTiming(column, !person);
+  return column;
+}
+
+void SelectPlayersDialog::connectColumn(int index) {
+  PlayerColumn& column = columns_[index];
+  connect(column.computer, &QRadioButton::clicked, this, [this, index] { computerClicked(index); });
+  connect(column.human, &QRadioButton::clicked, this, [this, index] { humanClicked(index); });
+  connect(column.fixedTime, &QRadioButton::clicked, column.limitLabel,
+          [label = column.limitLabel] { label->setText(SECONDS_LABEL); });
+  connect(column.fixedPly, &QRadioButton::clicked, column.limitLabel,
+          [label = column.limitLabel] { label->setText(PLIES_LABEL); });
+}
+
+void SelectPlayersDialog::showTiming(PlayerColumn& column, bool visible) {
+  column.timing->setVisible(visible);
+  column.fixedTime->setVisible(visible);
+  column.fixedPly->setVisible(visible);
+  column.limitLabel->setVisible(visible);
+  column.limit->setVisible(visible);
+}
+
+void SelectPlayersDialog::computerClicked(int index) {
+  PlayerColumn& column = columns_[index];
+  column.name->setText(ENGINE_NAME);
+  // A column that had no limit offers a usable one rather than zero.
+  if (column.builtLimit == 0)
+    column.limit->setText(QString::number(column.builtFixedTime ? PRESET_SECONDS : PRESET_PLIES));
+  showTiming(column, true);
+}
+
+void SelectPlayersDialog::humanClicked(int index) {
+  PlayerColumn& column = columns_[index];
+  column.name->setText(PERSON_NAME);
+  showTiming(column, false);
+}
+
+void SelectPlayersDialog::switchSidesClicked() {
+  const QString leftTitle = columns_[LEFT_COLUMN].box->title();
+  columns_[LEFT_COLUMN].box->setTitle(columns_[RIGHT_COLUMN].box->title());
+  columns_[RIGHT_COLUMN].box->setTitle(leftTitle);
+  switched_ = !switched_;
+}
+
+bool SelectPlayersDialog::checkLimit(const PlayerColumn& column) {
+  // A person's limit is hidden and never used.
+  if (!column.computer->isChecked()) return true;
+  const int maximum = column.fixedTime->isChecked() ? MAX_SECONDS_PER_MOVE : MAX_PLY_LIMIT;
+  const std::optional<long long> number = limitNumber(*column.limit);
+  if (number && *number >= 0 && *number <= maximum) return true;
+
+  const QString message = number ? QStringLiteral("Please enter an integer between 0 and %1.").arg(maximum)
+                                 : QStringLiteral("Please enter an integer.");
+  QMessageBox::warning(this, windowTitle(), message);
+  column.limit->setFocus();
+  column.limit->selectAll();
+  return false;
+}
+
+void SelectPlayersDialog::writeColumn(const PlayerColumn& column, PlayerSettings& player) const {
+  if (column.human->isChecked()) {
+    player.whoPlays = PlayerSettings::PERSON;
+    player.name = playerName(column.name->text().toStdString());
+    return;
+  }
+  player.whoPlays = PlayerSettings::ENGINE;
+  const int number = int(limitNumber(*column.limit).value_or(0));
+  if (column.fixedTime->isChecked()) {
+    player.timeLimit = number * CENTISECONDS_PER_SECOND;
+    player.searchMode = PlayerSettings::FIXED_TIME;
+  } else if (column.fixedPly->isChecked()) {
+    player.plyLimit = number;
+    player.searchMode = PlayerSettings::FIXED_DEPTH;
+  }
+  player.name = playerCaption(player, false);
+}
+
+void SelectPlayersDialog::accept() {
+  for (const PlayerColumn& column : columns_)
+    if (!checkLimit(column)) return;
+  for (int index = LEFT_COLUMN; index <= RIGHT_COLUMN; ++index)
+    writeColumn(columns_[index], players_[sideOfColumn(index)]);
+  QDialog::accept();
+}
+
+bool selectPlayers(QWidget* parent, Players& players) {
+  SelectPlayersDialog dialog(players, parent);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  players = dialog.players();
+  return true;
+}
+
+} // namespace tarn

@@ -1,0 +1,88 @@
+#pragma once
+
+// The "Select players" dialog: who plays each colour, a person or the engine,
+// and how the engine searches for it. Two columns, White's on the left until
+// "Switch sides" exchanges which colour each column edits.
+
+#include "settings/PlayerSettings.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace tarn {
+
+// The controls of one column and what they held when the dialog was built.
+struct PlayerColumn {
+  QGroupBox* box = nullptr; // titled with the colour the column edits
+  QRadioButton* computer = nullptr;
+  QRadioButton* human = nullptr;
+  QButtonGroup* playerButtons = nullptr; // Computer or Human
+  QLineEdit* name = nullptr;
+  QGroupBox* timing = nullptr;
+  QRadioButton* fixedTime = nullptr;
+  QRadioButton* fixedPly = nullptr;
+  QButtonGroup* modeButtons = nullptr; // time or plies
+  QLabel* limitLabel = nullptr;
+  QLineEdit* limit = nullptr; // seconds per move or plies
+  int builtLimit = 0;
+  bool builtFixedTime = false;
+};
+
+class SelectPlayersDialog : public QDialog {
+  Q_OBJECT
+public:
+  static constexpr int LEFT_COLUMN = 0;
+  static constexpr int RIGHT_COLUMN = 1;
+  // Bounds of the engine's limits, so that seconds in hundredths fit an int32.
+  static constexpr int MAX_SECONDS_PER_MOVE = 86400;
+  static constexpr int MAX_PLY_LIMIT = 40;
+
+  // Copies the players; nothing outside the dialog changes until players() is read.
+  explicit SelectPlayersDialog(const Players& players, QWidget* parent = nullptr);
+
+  // The players as OK leaves them (valid after the dialog was accepted).
+  const Players& players() const { return players_; }
+
+  // Checks the limits (a message box and the dialog stays open when one is
+  // wrong), then writes the columns into players() and closes.
+  void accept() override;
+
+  // The colour a column edits: WHITE on the left until the sides are switched.
+  int sideOfColumn(int column) const;
+  bool switched() const { return switched_; }
+  const PlayerColumn& column(int index) const { return columns_[index]; }
+  QPushButton* switchSidesButton() const { return switchSides_; }
+  QPushButton* okButton() const { return ok_; }
+  QPushButton* cancelButton() const { return cancel_; }
+
+private:
+  PlayerColumn buildColumn(const PlayerSettings& player, const QString& title);
+  void connectColumn(int index);
+  void showTiming(PlayerColumn& column, bool visible);
+  void computerClicked(int index);
+  void humanClicked(int index);
+  void switchSidesClicked();
+  bool checkLimit(const PlayerColumn& column);
+  void writeColumn(const PlayerColumn& column, PlayerSettings& player) const;
+
+  Players players_;
+  std::array<PlayerColumn, 2> columns_;
+  bool switched_ = false;
+  QPushButton* switchSides_ = nullptr;
+  QPushButton* ok_ = nullptr;
+  QPushButton* cancel_ = nullptr;
+};
+
+// Runs the dialog modally over the players (blocks in a nested event loop);
+// true and the players replaced on OK, false and the players untouched otherwise.
+bool selectPlayers(QWidget* parent, Players& players);
+
+} // namespace tarn
