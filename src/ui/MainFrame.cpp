@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace tarn {
 
@@ -74,9 +75,22 @@ MainFrame::MainFrame(ProgramState& state, QWidget* parent)
   display_->showBoard(controller_->position());
   display_->showCaptions(state_.settings.players);
 
-  const QRect placement = windowPlacement(state_.settings.getWindowRect(), availableScreens());
-  move(placement.topLeft());
-  resize(placement.size());
+  placement_ = windowPlacement(state_.settings.getWindowRect(), availableScreens());
+  move(placement_.topLeft());
+  resize(placement_.size());
+}
+
+// The stored rectangle is the outer one, frame included. The frame's size is
+// known only once the window is on screen: then the inside shrinks by it, so
+// that the window does not grow by its frame at every start.
+void MainFrame::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (framePlaced_) return;
+  framePlaced_ = true;
+  QTimer::singleShot(0, this, [this] {
+    const QSize frame = frameGeometry().size() - size();
+    if (frame.width() > 0 || frame.height() > 0) resize(placement_.size() - frame);
+  });
 }
 
 MainFrame::~MainFrame() {

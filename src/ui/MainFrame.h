@@ -68,6 +68,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
   void buildMenus();
@@ -92,6 +93,8 @@ private:
   QAction* recentEnd_ = nullptr; // the separator after the recent files
   QAction* recentPlaceholder_ = nullptr;
   QList<QAction*> recentActions_;
+  QRect placement_;          // the outer rectangle the window opened with
+  bool framePlaced_ = false; // the frame's size has been taken off the inside
 };
 
 } // namespace tarn
