@@ -5,8 +5,8 @@
 #include "settings/StartUp.h"
 #include "ui/BoardDrawer.h"
 #include "ui/BoardView.h"
-#include "ui/ModalAnswerer.h"
 #include "ui/WindowDisplay.h"
+#include "ui/WindowTestFixture.h"
 
 #include <QFile>
 #include <QMenuBar>
@@ -21,42 +21,9 @@
 namespace tarn {
 namespace {
 
-PlayerSettings engineAtDepth(int plies) {
-  PlayerSettings player;
-  player.whoPlays = PlayerSettings::ENGINE;
-  player.searchMode = PlayerSettings::FIXED_DEPTH;
-  player.plyLimit = plies;
-  player.playsOpeningBook = 0;
-  return player;
-}
-
-// A window over a program state of its own, in a folder of its own (no book, so the engine searches).
-class MainFrameTest : public ::testing::Test {
+// The window's frame: menus, status bar, file commands, and a game through the board.
+class MainFrameTest : public test::WindowTest {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(folder.isValid());
-    StartUpOptions options;
-    options.folder = folder.path().toStdString();
-    options.profile = &profile;
-    options.showMessage = [](const std::string&) {}; // the folder has no book files
-    state = startUp(options);
-    state->settings.saveSettingsOnExit = 0;
-    state->settings.players[BLACK] = engineAtDepth(1);
-    state->settings.deepThinking = 0;
-  }
-  void TearDown() override {
-    frame_.reset();
-    shutDown(std::move(state));
-    // shutDown frees the board tables, which the other tests of this program still need.
-    BuildSquareTables();
-    BuildAttackTables();
-  }
-
-  MainFrame& frame() {
-    if (!frame_) frame_ = std::make_unique<MainFrame>(*state);
-    return *frame_;
-  }
-  const GameController& game() { return frame().controller(); }
   std::string fen() { return WriteFen(game().position(), false); }
 
   // Runs the window's event loop until the condition holds (at most ten seconds).
@@ -83,12 +50,6 @@ protected:
     std::ofstream(path.toStdString(), std::ios::binary) << contents;
     return path;
   }
-
-  QTemporaryDir folder;
-  MemoryProfileStore profile;
-  std::unique_ptr<ProgramState> state;
-  std::unique_ptr<MainFrame> frame_;
-  test::ModalAnswerer answers;
 };
 
 TEST_F(MainFrameTest, MenusShowEveryCommandWithItsShortcutPromptAndState) {

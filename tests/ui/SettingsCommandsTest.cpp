@@ -4,8 +4,8 @@
 #include "settings/StartUp.h"
 #include "ui/BoardDrawer.h"
 #include "ui/BoardView.h"
-#include "ui/ModalAnswerer.h"
 #include "ui/SquareColors.h"
+#include "ui/WindowTestFixture.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -20,26 +20,8 @@ namespace tarn {
 namespace {
 
 // The Settings and Play menus' dialogs as the window runs them.
-class SettingsCommandsTest : public ::testing::Test {
+class SettingsCommandsTest : public test::WindowTest {
 protected:
-  void SetUp() override {
-    StartUpOptions options;
-    options.folder = folder.path().toStdString();
-    options.profile = &profile;
-    options.showMessage = [](const std::string&) {};
-    state = startUp(options);
-    state->settings.saveSettingsOnExit = 0;
-    state->settings.deepThinking = 0;
-    frame = std::make_unique<MainFrame>(*state);
-    frame->resize(900, 600);
-  }
-  void TearDown() override {
-    frame.reset();
-    shutDown(std::move(state));
-    BuildSquareTables();
-    BuildAttackTables();
-  }
-
   template <typename Widget> static Widget* child(QDialog& dialog, const QString& text) {
     for (Widget* widget : dialog.findChildren<Widget*>())
       if (widget->text() == text) return widget;
@@ -53,31 +35,25 @@ protected:
     dialog.reject();
   }
   QColor pixelOf(int square) {
-    const QImage image = frame->view().grab().toImage();
-    const QRect rect = frame->view().mainDrawer().squareRect(square);
+    const QImage image = frame().view().grab().toImage();
+    const QRect rect = frame().view().mainDrawer().squareRect(square);
     return image.pixelColor(rect.left() + 3, rect.top() + 3);
   }
   // Whether anything is drawn in the column right of the main board, beside its rows.
   bool coordinatesShown() {
-    const QImage image = frame->view().grab().toImage();
-    const BoardDrawer& board = frame->view().mainDrawer();
+    const QImage image = frame().view().grab().toImage();
+    const BoardDrawer& board = frame().view().mainDrawer();
     const QColor background = image.pixelColor(board.squareRect(0, 8).right() - 1, board.squareRect(0, 8).top());
     for (int y = board.squareRect(0, 8).top(); y < board.squareRect(7, 8).bottom(); ++y)
       for (int x = board.squareRect(0, 8).left() + 1; x < board.squareRect(0, 8).left() + board.avgCharWidth() * 2; ++x)
         if (image.pixelColor(x, y) != background) return true;
     return false;
   }
-
-  QTemporaryDir folder;
-  MemoryProfileStore profile;
-  std::unique_ptr<ProgramState> state;
-  std::unique_ptr<MainFrame> frame;
-  test::ModalAnswerer answers;
 };
 
 // Alt+V opens Visual preferences (the View menu has no mnemonic to take it), Alt+E and Ctrl+P theirs.
 TEST_F(SettingsCommandsTest, ShortcutsOpenTheirDialogs) {
-  frame->show();
+  frame().show();
   struct Case {
     Qt::Key key;
     Qt::KeyboardModifier modifier;
@@ -88,14 +64,14 @@ TEST_F(SettingsCommandsTest, ShortcutsOpenTheirDialogs) {
                         {Qt::Key_P, Qt::ControlModifier, "Select players"}};
   for (const Case& c : cases) {
     // Shortcuts go to the active window; a closed dialog need not give the activation back here.
-    frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame()));
     QString opened;
     answers.then([&opened](QDialog& dialog) {
       opened = dialog.windowTitle();
       dialog.reject();
     });
-    QTest::keyClick(frame->windowHandle(), c.key, c.modifier);
+    QTest::keyClick(frame().windowHandle(), c.key, c.modifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 3000)) << c.title;
     EXPECT_EQ(opened, c.title);
     answers.clear();
@@ -105,7 +81,7 @@ TEST_F(SettingsCommandsTest, ShortcutsOpenTheirDialogs) {
 
 TEST_F(SettingsCommandsTest, VisualOkRepaintsAtOnceAndCancelChangesNothing) {
   ASSERT_TRUE(coordinatesShown());
-  frame->chooseColor = [](QColor, QWidget*) { return std::optional<QColor>(QColor(200, 30, 40)); };
+  frame().chooseColor = [](QColor, QWidget*) { return std::optional<QColor>(QColor(200, 30, 40)); };
   const IniSettings before = state->settings;
 
   // Cancel after a colour choice: nothing changes.
@@ -113,7 +89,7 @@ TEST_F(SettingsCommandsTest, VisualOkRepaintsAtOnceAndCancelChangesNothing) {
     child<QPushButton>(dialog, "Choose...")->click();
     dialog.reject();
   });
-  frame->run(Command::VisualSettings);
+  frame().run(Command::VisualSettings);
   EXPECT_EQ(state->settings.whiteSquareColor, before.whiteSquareColor);
   EXPECT_EQ(pixelOf(A8), colorFromSetting(before.whiteSquareColor));
 
@@ -122,7 +98,7 @@ TEST_F(SettingsCommandsTest, VisualOkRepaintsAtOnceAndCancelChangesNothing) {
     child<QCheckBox>(dialog, "Board coordinates")->setChecked(false);
     pressOk(dialog);
   });
-  frame->run(Command::VisualSettings);
+  frame().run(Command::VisualSettings);
   EXPECT_EQ(state->settings.whiteSquareColor, settingFromColor(QColor(200, 30, 40)));
   EXPECT_EQ(state->settings.boardcoords, 0);
   EXPECT_EQ(pixelOf(A8), QColor(200, 30, 40));
@@ -133,20 +109,20 @@ TEST_F(SettingsCommandsTest, VisualOkRepaintsAtOnceAndCancelChangesNothing) {
 
 // The table is renewed only when its size changes; a refused size keeps the dialog open.
 TEST_F(SettingsCommandsTest, EngineSettingsRenewTheTableOnlyForANewSize) {
-  frame->show();
+  frame().show();
   state->settings.players[BLACK].playsOpeningBook = 0;
   state->settings.players[BLACK].searchMode = PlayerSettings::FIXED_DEPTH;
   state->settings.players[BLACK].plyLimit = 2;
-  const BoardDrawer& board = frame->view().mainDrawer();
-  QTest::mousePress(&frame->view(), Qt::LeftButton, {}, board.squareRect(E2).center());
-  QTest::mouseMove(&frame->view(), board.squareRect(E4).center());
-  QTest::mouseRelease(&frame->view(), Qt::LeftButton, {}, board.squareRect(E4).center());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return frame->controller().gameLog().count() == 2; }, 10000));
-  ASSERT_NE(frame->controller().searcher().table(), nullptr);
+  const BoardDrawer& board = frame().view().mainDrawer();
+  QTest::mousePress(&frame().view(), Qt::LeftButton, {}, board.squareRect(E2).center());
+  QTest::mouseMove(&frame().view(), board.squareRect(E4).center());
+  QTest::mouseRelease(&frame().view(), Qt::LeftButton, {}, board.squareRect(E4).center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame().controller().gameLog().count() == 2; }, 10000));
+  ASSERT_NE(frame().controller().searcher().table(), nullptr);
 
   answers.then(pressOk); // the same size
-  frame->run(Command::EngineSettings);
-  EXPECT_NE(frame->controller().searcher().table(), nullptr);
+  frame().run(Command::EngineSettings);
+  EXPECT_NE(frame().controller().searcher().table(), nullptr);
 
   std::vector<std::string> refused;
   answers.then([&](QDialog& dialog) {
@@ -162,10 +138,10 @@ TEST_F(SettingsCommandsTest, EngineSettingsRenewTheTableOnlyForANewSize) {
       pressOk(dialog);
     });
   });
-  frame->run(Command::EngineSettings);
+  frame().run(Command::EngineSettings);
   EXPECT_EQ(refused, std::vector<std::string>{"open"});
   EXPECT_EQ(state->settings.hashTableSize, 2000);
-  EXPECT_EQ(frame->controller().searcher().table(), nullptr);
+  EXPECT_EQ(frame().controller().searcher().table(), nullptr);
   EXPECT_TRUE(answers.unexpected.empty());
 }
 

@@ -7,8 +7,8 @@
 #include "settings/StartUp.h"
 #include "ui/BoardDrawer.h"
 #include "ui/BoardView.h"
-#include "ui/ModalAnswerer.h"
 #include "ui/WindowDisplay.h"
+#include "ui/WindowTestFixture.h"
 
 #include <QTemporaryDir>
 
@@ -20,37 +20,11 @@
 namespace tarn {
 namespace {
 
-PlayerSettings engineAtDepth(int plies) {
-  PlayerSettings player;
-  player.whoPlays = PlayerSettings::ENGINE;
-  player.searchMode = PlayerSettings::FIXED_DEPTH;
-  player.plyLimit = plies;
-  player.playsOpeningBook = 0;
-  return player;
-}
-
 // The game as it goes in the window: clocks, the search's lines, the animations.
-class WindowGameTest : public ::testing::Test {
+class WindowGameTest : public test::WindowTest {
 protected:
-  void SetUp() override {
-    StartUpOptions options;
-    options.folder = folder.path().toStdString();
-    options.profile = &profile;
-    options.showMessage = [](const std::string&) {};
-    state = startUp(options);
-    state->settings.saveSettingsOnExit = 0;
-    state->settings.deepThinking = 0;
-    state->settings.players[BLACK] = engineAtDepth(1);
-    frame = std::make_unique<MainFrame>(*state);
-  }
-  void TearDown() override {
-    frame.reset();
-    shutDown(std::move(state));
-    BuildSquareTables();
-    BuildAttackTables();
-  }
-  WindowDisplay& display() { return frame->display(); }
-  const GameController& game() { return frame->controller(); }
+  WindowDisplay& display() { return frame().display(); }
+  const GameController& game() { return frame().controller(); }
 
   // A best line from the game position, as the search reports it.
   SearchStats bestLine(const std::vector<std::string>& moves) {
@@ -66,16 +40,10 @@ protected:
     stats.num_nodes = 1234;
     return stats;
   }
-
-  QTemporaryDir folder;
-  MemoryProfileStore profile;
-  std::unique_ptr<ProgramState> state;
-  std::unique_ptr<MainFrame> frame;
-  test::ModalAnswerer answers;
 };
 
 TEST_F(WindowGameTest, ThePauseItemFollowsTheClocks) {
-  QAction* pause = frame->action(Command::ClockPause);
+  QAction* pause = frame().action(Command::ClockPause);
   struct Step {
     const char* name;
     std::function<void()> act;
@@ -83,11 +51,11 @@ TEST_F(WindowGameTest, ThePauseItemFollowsTheClocks) {
   };
   const Step steps[] = {
       {"a person to move: White's clock runs", [] {}, true, false, true},
-      {"paused", [&] { frame->run(Command::ClockPause); }, false, true, true},
-      {"resumed", [&] { frame->run(Command::ClockPause); }, true, false, true},
+      {"paused", [&] { frame().run(Command::ClockPause); }, false, true, true},
+      {"resumed", [&] { frame().run(Command::ClockPause); }, true, false, true},
       {"the game ends", [&] { display().clockStop(); }, false, false, false},
-      {"Pause does nothing once the game is over", [&] { frame->run(Command::ClockPause); }, false, false, false},
-      {"Restart keeps a finished game's clocks stopped", [&] { frame->run(Command::ClockRestart); }, false, false,
+      {"Pause does nothing once the game is over", [&] { frame().run(Command::ClockPause); }, false, false, false},
+      {"Restart keeps a finished game's clocks stopped", [&] { frame().run(Command::ClockRestart); }, false, false,
        false},
       {"a move starts them again", [&] { display().clockSwitchTo(WHITE); }, true, false, true},
   };
@@ -105,7 +73,7 @@ TEST_F(WindowGameTest, ANewBestLineRestartsTheSmallBoardUnlessItBeginsTheSame) {
   const Animator& line = display().lineAnimator();
   display().showBestLine(bestLine({"e2e4", "e7e5", "g1f3"}));
   EXPECT_TRUE(line.running());
-  EXPECT_EQ(frame->statusText(), "Best line: e4 e5 Nf3 ");
+  EXPECT_EQ(frame().statusText(), "Best line: e4 e5 Nf3 ");
   display().showBestLine(bestLine({"e2e4", "c7c5"}));
   EXPECT_FALSE(line.animation().hasPending()) << "e4 c5 begins as e4 e5 did";
   display().showBestLine(bestLine({"d2d4", "d7d5"}));
@@ -118,8 +86,8 @@ TEST_F(WindowGameTest, ANewBestLineRestartsTheSmallBoardUnlessItBeginsTheSame) {
 TEST_F(WindowGameTest, TakingBackACaptureSlidesBackAndRestoresThePiece) {
   const QString path = folder.filePath("capture.pgn");
   std::ofstream(path.toStdString()) << "[Event \"t\"]\n\n1. b3 e6 2. Bb2 Qe7 3. Bxg7 *\n";
-  ASSERT_TRUE(frame->openFile(path));
-  frame->run(Command::TakeBackLast);
+  ASSERT_TRUE(frame().openFile(path));
+  frame().run(Command::TakeBackLast);
   ASSERT_TRUE(display().moveAnimationRunning());
   const MoveAnimation& slide = display().moveAnimator().animation();
   ASSERT_TRUE(QTest::qWaitFor([&] { return slide.carrying(); }, 5000));
@@ -128,7 +96,7 @@ TEST_F(WindowGameTest, TakingBackACaptureSlidesBackAndRestoresThePiece) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !display().moveAnimationRunning(); }, 5000));
   EXPECT_EQ(slide.squares()[G7], makePiece(BLACK, PAWN));
   EXPECT_EQ(slide.squares()[B2], makePiece(WHITE, BISHOP));
-  EXPECT_EQ(frame->view().shownPosition().board[G7], makePiece(BLACK, PAWN));
+  EXPECT_EQ(frame().view().shownPosition().board[G7], makePiece(BLACK, PAWN));
 }
 
 // While a move slides on the main board, presses on it are ignored.
@@ -136,7 +104,7 @@ TEST_F(WindowGameTest, PressesDuringTheMoveAnimationAreIgnored) {
   Position position = game().position();
   display().startMoveAnimation(position, ParseEngineMove(position, "g1f3"), true);
   ASSERT_TRUE(display().moveAnimationRunning());
-  BoardView& view = frame->view();
+  BoardView& view = frame().view();
   const QPoint from = view.mainDrawer().squareRect(E2).center(), to = view.mainDrawer().squareRect(E4).center();
   QTest::mousePress(&view, Qt::LeftButton, {}, from);
   QTest::mouseMove(&view, to);
@@ -147,10 +115,10 @@ TEST_F(WindowGameTest, PressesDuringTheMoveAnimationAreIgnored) {
 
 // The engine plays both sides: each move slides, the next search waits for it, the clocks follow the game.
 TEST_F(WindowGameTest, SixPliesOfEngineAgainstEngineWithRealTimers) {
-  state->settings.players[WHITE] = engineAtDepth(1);
+  state->settings.players[WHITE] = test::engineAtDepth(1);
   state->settings.bestLineAnimation = 1;
-  frame->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+  frame().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame()));
   int slides = 0;
   bool wasRunning = false;
   QTimer watch;
@@ -160,11 +128,11 @@ TEST_F(WindowGameTest, SixPliesOfEngineAgainstEngineWithRealTimers) {
     wasRunning = running;
   });
   watch.start(5);
-  frame->run(Command::TarnToMove);
+  frame().run(Command::TarnToMove);
   ASSERT_TRUE(QTest::qWaitFor([&] { return game().gameLog().count() >= 6; }, 30000));
   watch.stop();
   EXPECT_GE(slides, 5); // each move slides before the next one is searched
-  EXPECT_EQ(frame->statusText().left(11), "Best line: ");
+  EXPECT_EQ(frame().statusText().left(11), "Best line: ");
   EXPECT_TRUE(answers.unexpected.empty());
 }
 

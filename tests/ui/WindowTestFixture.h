@@ -1,0 +1,65 @@
+#pragma once
+
+// A main window over a program state of its own, in a folder of its own: no
+// book there, so the engine searches; the settings file is never written.
+// By default a person plays White and the engine Black at one ply, without
+// thinking on the person's time. The window is made on first use, so a test
+// can change the settings before.
+
+#include "board/Tables.h"
+#include "settings/StartUp.h"
+#include "ui/MainFrame.h"
+#include "ui/ModalAnswerer.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tarn::test {
+
+inline PlayerSettings engineAtDepth(int plies) {
+  PlayerSettings player;
+  player.whoPlays = PlayerSettings::ENGINE;
+  player.searchMode = PlayerSettings::FIXED_DEPTH;
+  player.plyLimit = plies;
+  player.playsOpeningBook = 0;
+  return player;
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    StartUpOptions options;
+    options.folder = folder.path().toStdString();
+    options.profile = &profile;
+    options.showMessage = [](const std::string&) {}; // the folder has no book files
+    state = startUp(options);
+    state->settings.saveSettingsOnExit = 0;
+    state->settings.deepThinking = 0;
+    state->settings.players[BLACK] = engineAtDepth(1);
+  }
+  void TearDown() override {
+    frame_.reset();
+    shutDown(std::move(state));
+    // shutDown frees the board tables, which the other tests of this program still need.
+    BuildSquareTables();
+    BuildAttackTables();
+  }
+
+  MainFrame& frame() {
+    if (!frame_) frame_ = std::make_unique<MainFrame>(*state);
+    return *frame_;
+  }
+  const GameController& game() { return frame().controller(); }
+
+  QTemporaryDir folder;
+  MemoryProfileStore profile;
+  std::unique_ptr<ProgramState> state;
+  std::unique_ptr<MainFrame> frame_;
+  ModalAnswerer answers;
+};
+
+} // namespace tarn::test
