@@ -3,6 +3,7 @@
 #include "ModalAnswerer.h"
 
 #include "board/Types.h"
+#include "ui/DialogTestSupport.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -21,19 +22,10 @@
 namespace tarn {
 namespace {
 
-template <typename Widget> Widget* childWithText(const QWidget& parent, const QString& text) {
-  for (Widget* child : parent.findChildren<Widget*>())
-    if (child->text() == text) return child;
-  return nullptr;
-}
+using test::childWithText;
+using test::iniText;
 
 void pressOk(EngineSettingsDialog& dialog) { childWithText<QPushButton>(dialog, "OK")->click(); }
-
-std::string iniText(const IniSettings& settings) {
-  std::ostringstream out;
-  settings.writeIni(out);
-  return out.str();
-}
 
 TEST(EngineSettingsDialog, OpensWithTheRecordsValues) {
   const IniSettings settings;

@@ -4,6 +4,7 @@
 #include "settings/StartUp.h"
 #include "ui/BoardDrawer.h"
 #include "ui/BoardView.h"
+#include "ui/DialogTestSupport.h"
 #include "ui/SquareColors.h"
 #include "ui/WindowTestFixture.h"
 
@@ -23,9 +24,7 @@ namespace {
 class SettingsCommandsTest : public test::WindowTest {
 protected:
   template <typename Widget> static Widget* child(QDialog& dialog, const QString& text) {
-    for (Widget* widget : dialog.findChildren<Widget*>())
-      if (widget->text() == text) return widget;
-    return nullptr;
+    return test::childWithText<Widget>(dialog, text);
   }
   // Clicks the dialog's OK button, so that its checks run as for a person.
   static void pressOk(QDialog& dialog) {

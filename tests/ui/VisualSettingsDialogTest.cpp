@@ -3,6 +3,8 @@
 #include "ui/ColorSwatch.h"
 #include "ui/SquareColors.h"
 
+#include "ui/DialogTestSupport.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QImage>
@@ -21,26 +23,17 @@
 namespace tarn {
 namespace {
 
+using test::childWithText;
+using test::iniText;
+
 constexpr std::uint32_t TEAL = 0x00A0B010; // 0x00BBGGRR: red 0x10, green 0xB0, blue 0xA0
 constexpr std::uint32_t PLUM = 0x00602090;
-
-template <typename Widget> Widget* childWithText(const QWidget& parent, const QString& text) {
-  for (Widget* child : parent.findChildren<Widget*>())
-    if (child->text() == text) return child;
-  return nullptr;
-}
 
 std::vector<QPushButton*> chooseButtons(const QWidget& dialog) {
   std::vector<QPushButton*> buttons;
   for (QPushButton* button : dialog.findChildren<QPushButton*>())
     if (button->text() == QStringLiteral("Choose...")) buttons.push_back(button);
   return buttons;
-}
-
-std::string iniText(const IniSettings& settings) {
-  std::ostringstream out;
-  settings.writeIni(out);
-  return out.str();
 }
 
 QColor pixelOf(QWidget& widget, QPoint point) { return widget.grab().toImage().pixelColor(point); }
