@@ -75,7 +75,7 @@ int run(const std::vector<std::string>& args) {
     searcher->clearTable();
     SearchStats stats;
     const std::uint32_t start = TickCount();
-    const Move best = searcher->think(nullptr, position, UNTIMED, 0, 0, int(depth), 0, &stats, 0);
+    const Move best = searcher->think(DepthRequest(position, int(depth), &stats));
     totalMilliseconds += TickCount() - start;
     const std::uint64_t nodes = searcher->nodeCount();
     totalNodes += nodes;

@@ -10,6 +10,7 @@
 #include "game/OpeningName.h"
 #include "game/PgnReader.h"
 #include "game/PgnWriter.h"
+#include "game/QuietDisplay.h"
 #include "platform/TaskQueue.h"
 
 #include <filesystem>
@@ -24,28 +25,20 @@ namespace {
 constexpr const char* USAGE = "pgn FILE [--list | --game N]";
 
 // Shows nothing but the messages (on standard error) and picks a preset game in the Select Game dialog.
-class MessageDisplay final : public GameDisplay {
+class MessageDisplay final : public QuietDisplay {
 public:
-  MessageDisplay(TaskPoster& poster, int chosenGame) : poster_(poster), chosenGame_(chosenGame) {}
+  MessageDisplay(TaskPoster& poster, int chosenGame) : QuietDisplay(&poster), chosenGame_(chosenGame) {}
 
-  void showBoard(const Position&) override {}
-  void showCaptions(const Players&) override {}
-  void showSearchLine(const SearchStats&) override {}
-  void showLastMove(const std::string&, int) override {}
-  void showMessageLine(const std::string&) override {}
-  void setStatusText(const std::string&) override {}
-  void afterMoveAnimation(std::uint32_t, std::function<void()> then) override { poster_.post(std::move(then)); }
-  MessageAnswer messageBox(const std::string& text, const std::string&, MessageButtons buttons, MessageIcon) override {
+  MessageAnswer messageBox(const std::string& text, const std::string& caption, MessageButtons buttons,
+                           MessageIcon icon) override {
     std::cerr << text << '\n';
-    return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+    return QuietDisplay::messageBox(text, caption, buttons, icon);
   }
-  bool selectPlayers(Players&) override { return false; }
   int selectGame(const std::vector<std::string>& descriptions) override {
     return std::size_t(chosenGame_) < descriptions.size() ? chosenGame_ : -1;
   }
 
 private:
-  TaskPoster& poster_;
   int chosenGame_;
 };
 
@@ -116,9 +109,10 @@ int run(const std::vector<std::string>& args) {
   };
   GameController controller(services);
   if (!OpenGameFile(controller, file)) return EXIT_BAD_INPUT;
-  const bool written =
-      WritePgn(std::cout, gameLog, settings.playerCaption(WHITE, true), settings.playerCaption(BLACK, true),
-               controller.ecoCode(), display, SetUpFen(controller.position(), gameLog));
+  const bool written = WritePgn(std::cout, gameLog, settings.playerCaption(WHITE, true),
+                                settings.playerCaption(BLACK, true), controller.ecoCode(),
+                                SetUpFen(controller.position(), gameLog));
+  if (!written) std::cerr << SAVE_ERROR_TEXT << '\n';
   return written ? EXIT_OK : EXIT_CHECK_FAILED;
 }
 

@@ -9,6 +9,7 @@
 #include "game/GameController.h"
 #include "game/OpeningBook.h"
 #include "game/PgnWriter.h"
+#include "game/QuietDisplay.h"
 #include "platform/FilePaths.h"
 #include "platform/InputLines.h"
 #include "platform/TaskQueue.h"
@@ -32,12 +33,10 @@ constexpr const char* USAGE =
     "      P is human, engine:time=SECONDS or engine:depth=PLIES; --pgn appends each game to FILE";
 
 // Prints what the window would show, one line per event.
-class TextDisplay final : public GameDisplay {
+class TextDisplay final : public QuietDisplay {
 public:
-  TextDisplay(TaskPoster& poster, bool verbose) : poster_(poster), verbose_(verbose) {}
+  TextDisplay(TaskPoster& poster, bool verbose) : QuietDisplay(&poster), verbose_(verbose) {}
 
-  void showBoard(const Position&) override {}
-  void showCaptions(const Players&) override {}
   void showSearchLine(const SearchStats& stats) override {
     if (!verbose_ || stats.depth == 0) return;
     print("  depth " + std::to_string(stats.depth) + "  score " + formatScore(stats.score) + "  nodes " +
@@ -56,15 +55,11 @@ public:
     if (pendingMove_.empty()) print(text);
     else deferred_.push_back(text);
   }
-  void setStatusText(const std::string&) override {}
-  void beep() override {}
-  void afterMoveAnimation(std::uint32_t, std::function<void()> then) override { poster_.post(std::move(then)); }
   MessageAnswer messageBox(const std::string& text, const std::string&, MessageButtons buttons, MessageIcon) override {
     print(text);
     // Questions come from commands the person typed on purpose.
     return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
   }
-  bool selectPlayers(Players&) override { return false; }
 
   // Prints the move shown last, with the search figures of an engine move.
   void flushMove(const SearchStats& stats, bool engineMove) {
@@ -95,7 +90,6 @@ private:
     std::cout << line << std::endl;
   }
 
-  TaskPoster& poster_;
   bool verbose_;
   std::string pendingMove_;
   std::vector<std::string> deferred_;
@@ -290,8 +284,9 @@ int run(const std::vector<std::string>& args) {
         if (!result.empty() && gameLog.LastResult().empty()) gameLog.SetLastResult(result);
         const IniSettings& settings = state->settings;
         if (!WritePgn(pgnOut, gameLog, settings.playerCaption(WHITE, true), settings.playerCaption(BLACK, true),
-                      controller.ecoCode(), display) ||
+                      controller.ecoCode()) ||
             !(pgnOut << '\n' << std::flush)) {
+          std::cerr << SAVE_ERROR_TEXT << '\n';
           pgnOut.close();
           status = EXIT_CHECK_FAILED;
         }

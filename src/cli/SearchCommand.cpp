@@ -47,9 +47,13 @@ int run(const std::vector<std::string>& args) {
   Searcher searcher;
   searcher.can_resign = 0;
   SearchStats stats;
-  const Move best = depth ? searcher.think(nullptr, position, UNTIMED, 0, 0, int(depth), 0, &stats, int(output))
-                          : searcher.think(nullptr, position, MANAGED, std::uint32_t(seconds * 100), 0, MAX_PLY, 0,
-                                           &stats, int(output));
+  SearchRequest request = DepthRequest(position, depth ? int(depth) : MAX_PLY, &stats);
+  request.output_mode = int(output);
+  if (!depth) {
+    request.timing_mode = MANAGED;
+    request.time_target = std::uint32_t(seconds * 100);
+  }
+  const Move best = searcher.think(request);
   std::cout << "bestmove " << (best.isNull() ? std::string("(none)") : MoveToEngineText(best)) << std::endl;
   return EXIT_OK;
 }

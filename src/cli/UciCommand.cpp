@@ -292,7 +292,13 @@ private:
     }
     if (limits.ponder) timing = UNTIMED;
     display_.startTick.store(TickCount());
-    if (!searcher_.startSearch(&display_, position_, timing, target, extra, plies, 0, &stats_, 0, lastMove_)) {
+    SearchRequest request = DepthRequest(position_, plies, &stats_);
+    request.timing_mode = timing;
+    request.time_target = target;
+    request.extra_time_amount = extra;
+    request.last_game_move = lastMove_;
+    request.display = &display_;
+    if (!searcher_.startSearch(request)) {
       std::lock_guard guard(mutex_);
       searching_ = false;
       output_.line("info string cannot start a search thread");

@@ -20,7 +20,12 @@ namespace tarn {
 namespace {
 
 constexpr int ASPIRATION_HALF_WIDTH = 40;
-constexpr int FAIL_HIGH_ALPHA_LIMIT = 9960;
+constexpr int FAIL_HIGH_ALPHA_LIMIT = MATE - 40; // a fail high's new window stays below the mate scores
+// The engine resigns when it is mated within this many plies.
+constexpr int RESIGN_MATE_PLIES = 8;
+// Or when it is this far behind (1/64 pawn) and the position's own evaluation offers under a pawn.
+constexpr int RESIGN_DEFICIT = 350;
+constexpr int RESIGN_EVALUATION = 64;
 constexpr std::uint32_t TIMER_PERIOD_MS = 1000;
 constexpr int MAX_SEARCH_TIMERS = 4;
 constexpr int FIRST_TIMER_ID = 2;
@@ -169,31 +174,25 @@ void Searcher::prepareSearch(const Position& root, bool clearStopFlags) {
   if (clearStopFlags) make_move.store(1);
 }
 
-Move Searcher::think(SearchDisplay* display_, const Position& start, int timing_mode_, std::uint32_t time_target_,
-                     std::uint32_t extra_time_amount_, int ply_limit_, int background_, SearchStats* stats_,
-                     int output_mode_, const Move& last_game_move_) {
-  return runThink(display_, start, timing_mode_, time_target_, extra_time_amount_, ply_limit_, background_, stats_,
-                  output_mode_, last_game_move_, true);
-}
+Move Searcher::think(const SearchRequest& request) { return runThink(request, true); }
 
-Move Searcher::runThink(SearchDisplay* display_, const Position& start, int timing_mode_, std::uint32_t time_target_,
-                        std::uint32_t extra_time_amount_, int ply_limit_, int background_, SearchStats* stats_,
-                        int output_mode_, const Move& last_game_move_, bool clearStopFlags) {
-  output_mode = output_mode_;
-  ply_limit = ply_limit_;
+Move Searcher::runThink(const SearchRequest& request, bool clearStopFlags) {
+  output_mode = request.output_mode;
+  ply_limit = request.ply_limit;
   // startSearch stored the timing on the caller's thread before the worker
   // began, so that a setTiming or setBackground right after it is not undone here.
-  if (clearStopFlags) storeTiming(timing_mode_, time_target_, extra_time_amount_, background_);
-  stats = stats_ ? stats_ : &own_stats;
-  display = display_;
-  last_game_move = last_game_move_;
+  if (clearStopFlags)
+    storeTiming(request.timing_mode, request.time_target, request.extra_time_amount, request.background);
+  stats = request.stats ? request.stats : &own_stats;
+  display = request.display;
+  last_game_move = request.last_game_move;
   stats->resetStats();
 
-  prepareSearch(start, clearStopFlags);
+  prepareSearch(request.start, clearStopFlags);
   const bool timerRunning = startTimer();
   iterate();
   decideResignation();
-  if (output_mode == 1) PrintStatisticsBlock(console ? *console : std::cout, counters());
+  if (output_mode == OUTPUT_STATISTICS) PrintStatisticsBlock(console ? *console : std::cout, counters());
   if (timerRunning) stopTimer();
   return pv_table[0][0];
 }
@@ -280,7 +279,7 @@ int Searcher::checkTime() {
   if (timing_mode.load() != UNTIMED) {
     const std::uint32_t elapsed = now() - start_time.load();
     if (std::int64_t(elapsed) > std::int64_t(time_target.load()) + extra_time.load()) {
-      if (output_mode == 3) stopNow();
+      if (output_mode == OUTPUT_DEBUG) stopNow();
       return 1;
     }
     if (timing_mode.load() == FIXED_TIME) return 0;
@@ -362,7 +361,7 @@ void Searcher::iterate() {
         if (iteration > 3 && timing_mode.load() == MANAGED && stats->elapsed > time_target.load() / 2 &&
             value < iteration_score[iteration - 1] - 48 && extra_time.load() == 0) {
           extra_time.store(extra_time_amount.load());
-          if (output_mode == 3) (console ? *console : std::cout) << "(debug) adding time\n";
+          if (output_mode == OUTPUT_DEBUG) (console ? *console : std::cout) << "(debug) adding time\n";
         }
         recordIteration();
       } else {
@@ -373,7 +372,7 @@ void Searcher::iterate() {
     recordIteration();
     // A mate within the searched depth ends the deepening.
     const int value = stats->value;
-    if (value > 2 * iteration - 9999 && value < 9999 - 2 * iteration && iteration + 1 <= ply_limit)
+    if (value > 2 * iteration - MATE_NEXT_PLY && value < MATE_NEXT_PLY - 2 * iteration && iteration + 1 <= ply_limit)
       ++iteration;
     else
       break;
@@ -465,17 +464,17 @@ void Searcher::rebuildBestLine() {
 
 void Searcher::reportProgress() {
   if (stopped.load()) return;
-  if (output_mode >= 1 && output_mode <= 3) {
+  if (output_mode != OUTPUT_NONE) {
     std::ostream& out = console ? *console : std::cout;
     const std::string move = moveText(root_position, pv_table[0][0]);
     char scoreText[32];
     std::snprintf(scoreText, sizeof scoreText, "%6.2f", stats->score / 64.0);
     const char* separator = stats->depth < 10 ? ".  " : ". ";
-    if (output_mode == 1) {
+    if (output_mode == OUTPUT_STATISTICS) {
       out << "ply " << stats->depth << separator << move << '\t' << stats->elapsed / 100
           << " seconds.\tscore: " << scoreText << '\t' << stats->num_nodes << " nodes.\n";
     } else if (stats->elapsed >= 300 && time_target.load() > 500) {
-      out << (output_mode == 2 ? "tellics whisper ply " : "(debug) ply ") << stats->depth << separator << move
+      out << (output_mode == OUTPUT_WHISPER ? "tellics whisper ply " : "(debug) ply ") << stats->depth << separator << move
           << " score: " << scoreText << " time: " << stats->elapsed / 100 << " secs. nodes: " << stats->num_nodes
           << '\n';
     }
@@ -489,8 +488,8 @@ void Searcher::reportProgress() {
 void Searcher::decideResignation() {
   if (stats->result != RESULT_NORMAL || !can_resign || stats->depth < 2) return;
   const int s = stats->score;
-  const bool mateAhead = -MATE < s && s <= -9992;
-  const bool hopeless = -MATE_BOUND < s && s <= -350 && evaluator.evaluate(root_position, -MATE, MATE) < 64;
+  const bool mateAhead = -MATE < s && s <= -(MATE - RESIGN_MATE_PLIES);
+  const bool hopeless = -MATE_BOUND < s && s <= -RESIGN_DEFICIT && evaluator.evaluate(root_position, -MATE, MATE) < RESIGN_EVALUATION;
   if (mateAhead || hopeless) stats->result = RESULT_RESIGNS;
 }
 
@@ -508,9 +507,7 @@ SearchCounters Searcher::counters() const {
   return c;
 }
 
-bool Searcher::startSearch(SearchDisplay* display_, const Position& start, int timing_mode_, std::uint32_t time_target_,
-                           std::uint32_t extra_time_amount_, int ply_limit_, int background_, SearchStats* stats_, int,
-                           const Move& last_game_move_) {
+bool Searcher::startSearch(const SearchRequest& request) {
   // The previous search has ended (one search at a time); let its thread go.
   std::unique_ptr<WorkerThread> previous;
   {
@@ -519,19 +516,17 @@ bool Searcher::startSearch(SearchDisplay* display_, const Position& start, int t
   }
   previous.reset();
 
-  auto body = [this, display_, start, timing_mode_, time_target_, extra_time_amount_, ply_limit_, background_, stats_,
-               last_game_move_] {
+  auto body = [this, request] {
     // The stop flags were cleared here, so a stop requested right after the start is not lost.
-    const Move best = runThink(display_, start, timing_mode_, time_target_, extra_time_amount_, ply_limit_, background_,
-                               stats_, 0, last_game_move_, false);
+    const Move best = runThink(request, false);
     if (on_complete) on_complete(best, make_move.load());
   };
   stop_requested.store(0);
   stopped.store(0);
   make_move.store(1);
-  storeTiming(timing_mode_, time_target_, extra_time_amount_, background_);
+  storeTiming(request.timing_mode, request.time_target, request.extra_time_amount, request.background);
   LockGuard guard(lock);
-  worker = WorkerThread::Start(body, background_ ? ThreadPriority::BelowNormal : ThreadPriority::Normal);
+  worker = WorkerThread::Start(body, request.background ? ThreadPriority::BelowNormal : ThreadPriority::Normal);
   return worker != nullptr;
 }
 

@@ -16,6 +16,7 @@
 #include "board/Position.h"
 #include "engine/EngineTuning.h"
 #include "engine/Hash.h"
+#include "engine/SearchRequest.h"
 #include "engine/SearchEvaluator.h"
 #include "engine/SearchStats.h"
 #include "platform/Lock.h"
@@ -32,15 +33,10 @@ namespace tarn {
 
 constexpr int MATE = 10000;
 constexpr int MATE_BOUND = 9900; // scores beyond are mates
+constexpr int MATE_NEXT_PLY = MATE - 1; // the move searched mates
 constexpr int ILLEGAL = 11000;   // the move that led here left a king to be taken
 constexpr int ONE_PLY = 12;
 constexpr int INFINITE_SCORE = 10000;
-
-enum TimingMode : int {
-  UNTIMED = 0,    // ends at the ply limit or on a stop request
-  MANAGED = 1,    // time limit, timer stop requests, easy move, extra time on a fail low
-  FIXED_TIME = 2, // time limit only
-};
 
 // Extension kinds recorded per ply.
 enum ExtensionKind : int { EXT_RECAPTURE = 1, EXT_CHECK = 2, EXT_PAWN_PUSH = 4, EXT_SINGLE_REPLY = 8 };
@@ -77,23 +73,18 @@ public:
   TableDimensions forced_table = {0, 0};    // when entries > 0, the table size to use instead
   int can_resign = 1;                       // the settings file's canResign
   TimerService* timers = nullptr;           // null: a process-wide ThreadTimerService
-  std::ostream* console = nullptr;          // output modes 1-3; null: standard output
+  std::ostream* console = nullptr;          // where output modes write; null: standard output
   CompletionHandler on_complete;            // called after a search started by startSearch
   std::atomic<std::uint64_t> node_limit{0}; // when not 0, a search stops after this many nodes
 
   // Starts `think` on a new worker thread (below-normal priority when
   // background). Non-blocking; false when no thread could be started.
-  // `stats` and `display` must outlive the search.
-  bool startSearch(SearchDisplay* display, const Position& position, int timing_mode, std::uint32_t time_target,
-                   std::uint32_t extra_time_amount, int ply_limit, int background, SearchStats* stats, int output_mode,
-                   const Move& last_game_move = NO_MOVE);
+  // The request's `stats` and `display` must outlive the search.
+  bool startSearch(const SearchRequest& request);
   // Waits at most `milliseconds` for the worker started last; true when it has ended (or none runs).
   bool waitForSearch(std::uint32_t milliseconds);
   // Runs a whole search on the calling thread and returns the best move (NO_MOVE when there is none).
-  // `last_game_move` is the game's last move (the easy-move rule looks for a recapture of it).
-  Move think(SearchDisplay* display, const Position& position, int timing_mode, std::uint32_t time_target,
-             std::uint32_t extra_time_amount, int ply_limit, int background, SearchStats* stats, int output_mode,
-             const Move& last_game_move = NO_MOVE);
+  Move think(const SearchRequest& request);
 
   // From any thread: stop the search; make_move says whether its move is to be played.
   void requestStop(int make_move);
@@ -135,9 +126,7 @@ private:
   void prepareSearch(const Position& root, bool clearStopFlags);
   // Timing, background flag, start time and counters of a new search.
   void storeTiming(int timing_mode, std::uint32_t time_target, std::uint32_t extra_time_amount, int background);
-  Move runThink(SearchDisplay* display, const Position& position, int timing_mode, std::uint32_t time_target,
-                std::uint32_t extra_time_amount, int ply_limit, int background, SearchStats* stats, int output_mode,
-                const Move& last_game_move, bool clearStopFlags);
+  Move runThink(const SearchRequest& request, bool clearStopFlags);
 
   // Search.cpp: the steps of a node.
   bool probeTable(Position& position, Node& node);

@@ -4,22 +4,21 @@
 #include "board/MakeMove.h"
 #include "board/Notation.h"
 #include "engine/DrawRules.h"
+#include "game/BookRandom.h"
 #include "game/GameRules.h"
-
-#include <ctime>
 
 namespace tarn {
 
 namespace {
 
-// The searcher's timing mode and ply limit for a player's searchMode: 0 (fixed
-// depth) searches untimed to the player's depth, 1 for a fixed time, 2 with
-// the managed clock. Anything else (only a hand-edited settings file gives
-// it) is treated as 2.
+// The searcher's timing mode for a player's searchMode: a fixed depth searches
+// untimed to the player's depth, an exact time stops at the time, the fixed
+// time per move runs the managed clock. Anything else (only a hand-edited
+// settings file gives it) is treated as the fixed time per move.
 int timingModeOf(int searchMode) {
   switch (searchMode) {
-  case 0: return UNTIMED;
-  case 1: return FIXED_TIME;
+  case PlayerSettings::FIXED_DEPTH: return UNTIMED;
+  case PlayerSettings::EXACT_TIME: return FIXED_TIME;
   default: return MANAGED;
   }
 }
@@ -43,11 +42,9 @@ constexpr const char* MESSAGE_CAPTION = "Tarn";
 constexpr const char* NOT_TARNS_TURN = "It's not tarn's turn.";
 constexpr const char* LOSE_CURRENT_GAME = "Lose current game?";
 
-// The run-time library's generator: values 0 to 32767.
-int nextRandom(std::uint32_t& state) {
-  state = state * 214013u + 2531011u;
-  return int((state >> 16) & 0x7FFF);
-}
+// Share of games in which a player keeps the main lines (opening style 0), in percent.
+constexpr int MAIN_LINE_PERCENT = 35;
+constexpr int OPENING_STYLES = 5; // styles 1..5 besides the main lines
 
 } // namespace
 
@@ -186,7 +183,7 @@ void GameController::planPredictedSearchTime(const PlayerSettings& player) {
   const std::int64_t limit = lastTimeLimit_;
   const std::int64_t speed = services_.settings.nodesPerSecond;
   std::int64_t target;
-  if (speed >= 1 && player.searchMode != 0) {
+  if (speed >= 1 && player.searchMode != PlayerSettings::FIXED_DEPTH) {
     const std::int64_t expected = std::int64_t(double(limit) * 0.01 * double(speed));
     const std::int64_t left = expected - std::int64_t(searcher_->nodeCount());
     const float seconds = float(left) / float(speed);
@@ -195,9 +192,9 @@ void GameController::planPredictedSearchTime(const PlayerSettings& player) {
     target = elapsed > limit / 5 ? limit - elapsed / 3 : limit;
   }
   target += elapsed;
-  if (target <= 0) target = 30;
+  if (target <= 0) target = MIN_PREDICTED_TIME;
   time_target_ = std::uint32_t(target);
-  if (player.searchMode == 0) {
+  if (player.searchMode == PlayerSettings::FIXED_DEPTH) {
     searchTimingMode_ = UNTIMED;
     searcher_->setTiming(UNTIMED, time_target_, 0);
   } else {
@@ -215,8 +212,16 @@ void GameController::startSearch(const Position& position, int timingMode, std::
   searcher_->can_resign = services_.settings.canResign;
   searcher_->hash_table_size = services_.settings.hashTableSize;
   startedSearches_.push_back({searchId_, generation_});
-  if (!searcher_->startSearch(progress_.get(), position, timingMode, timeTarget, 0, plyLimit, background ? 1 : 0,
-                              &searchStats_, 0, lastMove_)) {
+  SearchRequest request;
+  request.start = position;
+  request.timing_mode = timingMode;
+  request.time_target = timeTarget;
+  request.ply_limit = plyLimit;
+  request.background = background ? 1 : 0;
+  request.last_game_move = lastMove_;
+  request.stats = &searchStats_;
+  request.display = progress_.get();
+  if (!searcher_->startSearch(request)) {
     startedSearches_.pop_back();
     searchInProgress_ = false;
     services_.display.messageBox("The search could not be started.", MESSAGE_CAPTION, MessageButtons::Ok,
@@ -227,25 +232,25 @@ void GameController::startSearch(const Position& position, int timingMode, std::
 void GameController::StartForegroundSearch() {
   searchInProgress_ = true;
   background_ = false;
-  searchKind_ = 0;
+  searchKind_ = SEARCH_OWN_MOVE;
   const PlayerSettings& player = playerOf(position_.sideToMove);
   time_target_ = std::uint32_t(player.timeLimit > 0 ? player.timeLimit : 0);
   lastTimeLimit_ = player.timeLimit;
   const int timing = timingModeOf(player.searchMode);
-  ply_limit_ = timing != UNTIMED ? 40 : player.plyLimit;
+  ply_limit_ = timing != UNTIMED ? MAX_PLY : player.plyLimit;
   startSearch(position_, timing, time_target_, ply_limit_, false);
 }
 
 void GameController::StartBackgroundSearch() {
   if (!services_.settings.deepThinking) return;
   background_ = true;
-  searchKind_ = 1;
+  searchKind_ = SEARCH_PREDICTED_REPLY;
   searchInProgress_ = true;
   ponderPosition_ = position_;
   ponderStats_.resetStats();
   MakeMove(ponderPosition_, predicted_);
   const PlayerSettings& player = playerOf(ponderPosition_.sideToMove);
-  const int plyLimit = player.searchMode == 0 ? player.plyLimit : 40;
+  const int plyLimit = player.searchMode == PlayerSettings::FIXED_DEPTH ? player.plyLimit : MAX_PLY;
   startSearch(ponderPosition_, UNTIMED, time_target_, plyLimit, true);
 }
 
@@ -272,7 +277,7 @@ void GameController::OnSearchComplete(bool makeMove) {
   if (background_) return;
   if (!makeMove) return; // cancelled
   const Move best = stats_.best_line[0];
-  if (searchKind_ == 0)
+  if (searchKind_ == SEARCH_OWN_MOVE)
     services_.settings.updateSpeed(stats_.elapsed, std::uint32_t(stats_.num_nodes), searchTimingMode_ != UNTIMED);
 
   services_.display.startMoveAnimation(position_, best, true);
@@ -346,8 +351,8 @@ void GameController::ShowResult() {
   std::string text;
   std::string record;
   bool stopClock = true;
-  if (value > 9900 && value < 9999) {
-    text = std::string(sideName(other)) + " mates in " + std::to_string((10000 - value) / 2);
+  if (value > MATE_BOUND && value < MATE_NEXT_PLY) {
+    text = std::string(sideName(other)) + " mates in " + std::to_string((MATE - value) / 2);
     stopClock = false;
   } else if (result == RESULT_STALEMATE) {
     text = "Stalemate";
@@ -360,7 +365,7 @@ void GameController::ShowResult() {
     record = "1/2-1/2";
   } else if (result == RESULT_DRAWN) {
     text = "Draw";
-  } else if (value == 9999 || result == RESULT_MATED) {
+  } else if (value == MATE_NEXT_PLY || result == RESULT_MATED) {
     text = std::string(sideName(other)) + " wins";
     record = other == WHITE ? "1-0" : "0-1";
   } else if (services_.settings.canResign && result == RESULT_RESIGNS) {
@@ -487,10 +492,10 @@ void GameController::redrawAll() {
   if (services_.settings.bestLineAnimation) display.showSecondBoard();
 }
 
-void GameController::ResetGame(int reason) {
+void GameController::ResetGame(ResetReason reason) {
   ++generation_;
   background_ = false;
-  searchKind_ = 2;
+  searchKind_ = SEARCH_NONE;
   services_.display.stopMoveAnimation();
   if (services_.settings.bestLineAnimation) services_.display.stopLineAnimation(WAIT_AT_RESET);
   services_.history.Clear();
@@ -519,12 +524,11 @@ void GameController::ResetGame(int reason) {
 }
 
 void GameController::drawOpeningStyles() {
-  randomState_ = services_.randomSeed ? services_.randomSeed() : unsigned(std::time(nullptr));
+  BookRandom random(services_.randomSeed ? services_.randomSeed() : TimeSeed());
   for (int side : {WHITE, BLACK}) {
     PlayerSettings& player = services_.settings.players[std::size_t(side)];
-    const int r = nextRandom(randomState_);
-    if (100 * r / 32767 > 35)
-      player.openingStyle = 5 * nextRandom(randomState_) / 32767;
+    if (100 * random.next() / BOOK_RANDOM_MAX > MAIN_LINE_PERCENT)
+      player.openingStyle = OPENING_STYLES * random.next() / BOOK_RANDOM_MAX;
     else
       player.openingStyle = 0;
   }

@@ -35,6 +35,16 @@ namespace tarn {
 // ResetGame reasons.
 enum ResetReason : int { RESET_NEW_GAME = 0, RESET_TAKEN_BACK = 1, RESET_PGN_LOADED = 2, RESET_FEN_LOADED = 3 };
 
+// What the last search started was for.
+enum SearchKind : int {
+  SEARCH_OWN_MOVE = 0,        // the engine's move
+  SEARCH_PREDICTED_REPLY = 1, // thinking ahead on the person's predicted reply
+  SEARCH_NONE = 2,            // no search since the game was reset
+};
+
+// The time target of a predicted reply's search never falls below this, in centiseconds.
+constexpr std::int64_t MIN_PREDICTED_TIME = 30;
+
 // What the controller works with; all owned elsewhere and outliving it.
 struct GameServices {
   IniSettings& settings;
@@ -95,7 +105,7 @@ public:
   void ReplayLast();
   void ReplayAll();
   // Starts the game afresh from the current position (see ResetReason).
-  void ResetGame(int reason);
+  void ResetGame(ResetReason reason);
   // The engine is to move: a book move, a finished or running background search, or a new search.
   void Compute();
   // Before the game is replaced: a running search is stopped without playing
@@ -134,7 +144,7 @@ public:
   const std::string& ecoName() const { return ecoName_; }
   bool searchInProgress() const { return searchInProgress_; }
   bool background() const { return background_; }
-  int searchKind() const { return searchKind_; }
+  SearchKind searchKind() const { return searchKind_; }
   // Searches started so far (foreground and background).
   int searchesStarted() const { return searchesStarted_; }
   const Searcher& searcher() const { return *searcher_; }
@@ -175,7 +185,7 @@ private:
   Move predicted_ = NO_MOVE;
   std::string moveText_;
   std::string ecoCode_, ecoName_;
-  int searchKind_ = 2;
+  SearchKind searchKind_ = SEARCH_NONE;
   std::uint32_t time_target_ = 0;
   int ply_limit_ = 0;
   int searchTimingMode_ = 0;
@@ -191,7 +201,6 @@ private:
   std::deque<StartedSearch> startedSearches_; // oldest first; each completion takes the front
   int searchesStarted_ = 0;
   bool tableRenewalPending_ = false; // the table is dropped once the worker has ended
-  std::uint32_t randomState_ = 1;
   std::shared_ptr<GameController*> self_; // posted tasks run only while the controller lives
 };
 

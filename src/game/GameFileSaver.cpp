@@ -52,12 +52,12 @@ bool SaveGameFile(const GameController& controller, const std::filesystem::path&
   if (extension == "pgn") {
     const IniSettings& settings = controller.settings();
     WritePgn(text, controller.gameLog(), settings.playerCaption(WHITE, true), settings.playerCaption(BLACK, true),
-             controller.ecoCode(), display, SetUpFen(controller.position(), controller.gameLog()));
+             controller.ecoCode(), SetUpFen(controller.position(), controller.gameLog()));
   } else {
     WritePositionFile(text, controller.position());
   }
-  if (!replaceFile(chosen, text.str())) {
-    display.messageBox("Error saving file!", "Save Game", MessageButtons::Ok, MessageIcon::Error);
+  if (!text || !replaceFile(chosen, text.str())) {
+    display.messageBox(SAVE_ERROR_TEXT, SAVE_ERROR_CAPTION, MessageButtons::Ok, MessageIcon::Error);
     return false;
   }
 

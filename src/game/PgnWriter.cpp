@@ -82,13 +82,9 @@ std::string PgnText(const GameLog& log, const std::string& white, const std::str
 }
 
 bool WritePgn(std::ostream& out, const GameLog& log, const std::string& white, const std::string& black,
-              const std::string& ecoCode, GameDisplay& display, const std::string& setUpFen) {
+              const std::string& ecoCode, const std::string& setUpFen) {
   out << PgnText(log, white, black, ecoCode, Today(), setUpFen) << std::flush;
-  if (!out) {
-    display.messageBox("Error saving file!", "Save Game", MessageButtons::Ok, MessageIcon::Error);
-    return false;
-  }
-  return true;
+  return bool(out);
 }
 
 } // namespace tarn

@@ -15,7 +15,6 @@
 // FEN tags after ECO, so that it can be read back.
 
 #include "board/Position.h"
-#include "game/GameDisplay.h"
 #include "game/GameRecord.h"
 
 #include <iosfwd>
@@ -43,9 +42,13 @@ std::string SetUpFen(const Position& current, const GameLog& log);
 std::string PgnText(const GameLog& log, const std::string& white, const std::string& black, const std::string& ecoCode,
                     const PgnDate& date, const std::string& setUpFen = {});
 
-// Writes PgnText with today's date to the stream. Returns true, or false after
-// showing "Error saving file!" (caption "Save Game") when the stream reports an error.
+// Writes PgnText with today's date to the stream. Returns false when the
+// stream reports an error; the caller tells the person (SAVE_ERROR_TEXT).
 bool WritePgn(std::ostream& out, const GameLog& log, const std::string& white, const std::string& black,
-              const std::string& ecoCode, GameDisplay& display, const std::string& setUpFen = {});
+              const std::string& ecoCode, const std::string& setUpFen = {});
+
+// What a failed save shows, and the caption of its message box.
+constexpr const char* SAVE_ERROR_TEXT = "Error saving file!";
+constexpr const char* SAVE_ERROR_CAPTION = "Save Game";
 
 } // namespace tarn

@@ -20,6 +20,7 @@ struct PlayerSettings {
   static constexpr std::int32_t PERSON = 1;
   // searchMode
   static constexpr std::int32_t FIXED_DEPTH = 0;
+  static constexpr std::int32_t EXACT_TIME = 1; // stops at the time, no managed clock (hand-edited files only)
   static constexpr std::int32_t FIXED_TIME = 2;
   // Longest name in bytes.
   static constexpr std::size_t MAX_NAME = 99;

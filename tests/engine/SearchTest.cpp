@@ -65,7 +65,7 @@ TEST_P(FixedDepthSearch, FindsTheMoveAndScore) {
   Searcher searcher;
   searcher.can_resign = 0;
   SearchStats stats;
-  const Move best = searcher.think(nullptr, fromFen(c.fen), UNTIMED, 0, 0, c.plies, 0, &stats, 0);
+  const Move best = searcher.think(DepthRequest(fromFen(c.fen), c.plies, &stats));
   if (std::string(c.bestMove) != "any")
     EXPECT_EQ(best.isNull() ? std::string() : MoveToEngineText(best), c.bestMove);
   else
@@ -95,7 +95,7 @@ TEST(Search, ThreefoldRepetitionAtTheRootIsADraw) {
     for (const char* text : {"b1c3", "b8c6", "c3b1", "c6b8"}) MakeMove(position, ParseEngineMove(position, text));
   Searcher searcher;
   SearchStats stats;
-  searcher.think(nullptr, position, UNTIMED, 0, 0, 4, 0, &stats, 0);
+  searcher.think(DepthRequest(position, 4, &stats));
   EXPECT_EQ(stats.result, RESULT_DRAWN);
   // Root material 4992 gives a contempt of -4; White's balance with the trading
   // bonus is 625, and a side that far ahead loses (625 - 128) / 8 more.
@@ -111,7 +111,7 @@ TEST(Search, RepetitionInsideTheTreeCountsAsADraw) {
   Searcher searcher;
   searcher.can_resign = 0;
   SearchStats stats;
-  const Move best = searcher.think(nullptr, position, UNTIMED, 0, 0, 3, 0, &stats, 0);
+  const Move best = searcher.think(DepthRequest(position, 3, &stats));
   EXPECT_EQ(MoveToEngineText(best), "c6b8");
   EXPECT_EQ(stats.value, 58); // the side behind likes the draw: 4 + (625 - 128) / 8
 }
@@ -119,8 +119,10 @@ TEST(Search, RepetitionInsideTheTreeCountsAsADraw) {
 TEST(Search, SingleLegalMoveStopsAfterTheThirdIteration) {
   Searcher searcher;
   SearchStats stats;
-  const Move best =
-      searcher.think(nullptr, fromFen("k7/8/8/8/8/8/1r6/K1r5 w - - 0 1"), MANAGED, 100000, 0, 40, 0, &stats, 0);
+  SearchRequest request = DepthRequest(fromFen("k7/8/8/8/8/8/1r6/K1r5 w - - 0 1"), 40, &stats);
+  request.timing_mode = MANAGED;
+  request.time_target = 100000;
+  const Move best = searcher.think(request);
   EXPECT_EQ(MoveToEngineText(best), "a1b2");
   EXPECT_EQ(stats.depth, 3);
 }
@@ -129,7 +131,7 @@ TEST(Search, PlyLimitSetsTheNumberOfIterations) {
   for (int limit : {1, 2, 5}) {
     Searcher searcher;
     SearchStats stats;
-    searcher.think(nullptr, Position(), UNTIMED, 0, 0, limit, 0, &stats, 0);
+    searcher.think(DepthRequest(Position(), limit, &stats));
     EXPECT_EQ(stats.depth, limit);
   }
 }
@@ -146,7 +148,9 @@ TEST(Search, FailHighAndFailLowWidenTheWindowAsDescribed) {
     Searcher searcher;
     RecordingDisplay display;
     SearchStats stats;
-    searcher.think(&display, fromFen(c.fen), UNTIMED, 0, 0, 1, 0, &stats, 0);
+    SearchRequest request = DepthRequest(fromFen(c.fen), 1, &stats);
+    request.display = &display;
+    searcher.think(request);
     ASSERT_EQ(display.windows.size(), 2u) << c.fen;
     const auto first = display.windows[0], second = display.windows[1];
     EXPECT_EQ(first.beta - first.alpha, 80);
@@ -174,7 +178,7 @@ TEST(Search, StopRequestEndsAnUntimedSearchPromptly) {
     EXPECT_EQ(make_move, 1);
     ++completions;
   };
-  ASSERT_TRUE(searcher.startSearch(nullptr, Position(), UNTIMED, 0, 0, 40, 0, &stats, 0));
+  ASSERT_TRUE(searcher.startSearch(DepthRequest(Position(), 40, &stats)));
   SleepMilliseconds(300);
   EXPECT_FALSE(searcher.waitForSearch(0));
   searcher.requestStop(1);
@@ -187,7 +191,7 @@ TEST(Search, StopRightAfterTheStartIsNotLost) {
   Searcher searcher;
   SearchStats stats;
   for (int i = 0; i < 5; ++i) {
-    ASSERT_TRUE(searcher.startSearch(nullptr, Position(), UNTIMED, 0, 0, 40, 0, &stats, 0));
+    ASSERT_TRUE(searcher.startSearch(DepthRequest(Position(), 40, &stats)));
     searcher.requestStop(0);
     EXPECT_TRUE(searcher.waitForSearch(HANG_BOUND_MS));
     EXPECT_EQ(searcher.makeMove(), 0);
@@ -201,7 +205,7 @@ TEST(Search, StoppedAfterAFailLowStillAnswersWithALegalMove) {
   Searcher searcher;
   searcher.node_limit.store(1);
   SearchStats stats;
-  const Move best = searcher.think(nullptr, position, UNTIMED, 0, 0, 40, 0, &stats, 0);
+  const Move best = searcher.think(DepthRequest(position, 40, &stats));
   Position copy = position;
   ASSERT_FALSE(best.isNull());
   EXPECT_FALSE(ParseEngineMove(copy, MoveToEngineText(best)).isNull());
@@ -213,7 +217,10 @@ TEST(Search, TimedSearchEndsNearItsTarget) {
     Searcher searcher;
     SearchStats stats;
     const std::uint32_t start = TickCount();
-    const Move best = searcher.think(nullptr, Position(), mode, 50, 0, 40, 0, &stats, 0);
+    SearchRequest request = DepthRequest(Position(), 40, &stats);
+    request.timing_mode = mode;
+    request.time_target = 50;
+    const Move best = searcher.think(request);
     EXPECT_FALSE(best.isNull());
     EXPECT_LT(TickCount() - start, std::uint32_t(HANG_BOUND_MS)); // ended by its clock, not by running out of plies
     EXPECT_GE(stats.depth, 2);
@@ -226,7 +233,7 @@ TEST(Search, ResignsOnlyWhenMatedAheadAndAllowed) {
     Searcher searcher;
     searcher.can_resign = allowed;
     SearchStats stats;
-    searcher.think(nullptr, mated, UNTIMED, 0, 0, 4, 0, &stats, 0);
+    searcher.think(DepthRequest(mated, 4, &stats));
     EXPECT_EQ(stats.result, allowed ? RESULT_RESIGNS : RESULT_NORMAL);
   }
 }
@@ -234,7 +241,7 @@ TEST(Search, ResignsOnlyWhenMatedAheadAndAllowed) {
 TEST(Search, BestLineIsPlayableAndEndsWithNoMove) {
   Searcher searcher;
   SearchStats stats;
-  searcher.think(nullptr, fromFen("r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1"), UNTIMED, 0, 0, 6, 0, &stats, 0);
+  searcher.think(DepthRequest(fromFen("r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1"), 6, &stats));
   // The mated side's moves fail low, so its last defence is not part of the line.
   EXPECT_EQ(std::string(stats.best_line_text).substr(0, 14), "Ra6+ f6 Bxf6+ ");
   Position position = fromFen("r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1");
@@ -258,7 +265,7 @@ TEST(Search, TableSizesFollowTheSetting) {
     EXPECT_EQ(dimensions.buckets, c.buckets) << c.setting;
   }
   Searcher searcher;
-  searcher.think(nullptr, Position(), UNTIMED, 0, 0, 1, 0, nullptr, 0);
+  searcher.think(DepthRequest(Position(), 1, nullptr));
   ASSERT_NE(searcher.table(), nullptr);
   EXPECT_EQ(searcher.table()->itemCapacity(), 72054u);
   EXPECT_EQ(searcher.table()->size(), 2251u);
@@ -294,7 +301,9 @@ TEST(Search, ConsoleModeOnePrintsPlyLinesAndStatistics) {
   Searcher searcher;
   std::ostringstream out;
   searcher.console = &out;
-  searcher.think(nullptr, fromFen("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"), UNTIMED, 0, 0, 2, 0, nullptr, 1);
+  SearchRequest request = DepthRequest(fromFen("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"), 2);
+  request.output_mode = OUTPUT_STATISTICS;
+  searcher.think(request);
   const std::string text = out.str();
   EXPECT_NE(text.find("ply 1.  Ra8#\t0 seconds.\tscore: 156.23\t"), std::string::npos) << text;
   EXPECT_NE(text.find(" regular nodes, "), std::string::npos);
@@ -308,7 +317,7 @@ TEST(Search, WarnsWhenNoTimerCanBeHad) {
   Searcher searcher;
   searcher.timers = &noTimers;
   SearchStats stats;
-  const Move best = searcher.think(nullptr, Position(), UNTIMED, 0, 0, 2, 0, &stats, 0);
+  const Move best = searcher.think(DepthRequest(Position(), 2, &stats));
   SetMessageSink(nullptr);
   EXPECT_FALSE(best.isNull());
   ASSERT_EQ(sink.messages.size(), 1u);

@@ -1,4 +1,5 @@
 #include "game/GameController.h"
+#include "game/QuietDisplay.h"
 #include "board/EngineMoveText.h"
 #include "board/Fen.h"
 
@@ -11,12 +12,11 @@ namespace tarn {
 namespace {
 
 // Records what the controller shows; answers questions with a preset answer.
-class FakeDisplay final : public GameDisplay {
+class FakeDisplay final : public QuietDisplay {
 public:
-  explicit FakeDisplay(TaskPoster& poster) : poster(poster) {}
+  explicit FakeDisplay(TaskPoster& poster) : QuietDisplay(&poster), poster(poster) {}
   void showBoard(const Position&) override { ++boards; }
   void showCaptions(const Players&) override { ++captions; }
-  void showSearchLine(const SearchStats&) override {}
   void showBestLine(const SearchStats& progress) override { bestLines.push_back(progress.best_line_text); }
   void startLineAnimation(const Position&, const std::vector<Move>& moves) override { lineRequests.push_back(moves); }
   bool lineAnimationRunning() const override { return lineRunning; }
@@ -24,7 +24,6 @@ public:
   void showMessageLine(const std::string& text) override { messageLines.push_back(text); }
   void setStatusText(const std::string& text) override { status = text; }
   void clockStop() override { ++clockStops; }
-  void afterMoveAnimation(std::uint32_t, std::function<void()> then) override { poster.post(std::move(then)); }
   MessageAnswer messageBox(const std::string& text, const std::string&, MessageButtons buttons, MessageIcon) override {
     messages.push_back(text);
     return buttons == MessageButtons::YesNo ? answer : MessageAnswer::Ok;

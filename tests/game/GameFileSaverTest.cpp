@@ -125,14 +125,15 @@ INSTANTIATE_TEST_SUITE_P(Names, GameFileSaverNameTest,
                                                     "Can't open file \"{folder}/missing/g.pgn\"."}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(GameFileSaverTest, AFailedWriteIsReportedByTheWriter) {
+TEST_F(GameFileSaverTest, AFailedWriteIsReportedToTheCaller) {
   Play({"e2e4"});
   std::ostringstream broken;
   broken.setstate(std::ios::badbit);
-  EXPECT_FALSE(WritePgn(broken, log, "A", "B", "", display));
-  ASSERT_EQ(display.boxes.size(), 1u);
-  EXPECT_EQ(display.boxes[0].text, "Error saving file!");
-  EXPECT_EQ(display.boxes[0].caption, "Save Game");
+  EXPECT_FALSE(WritePgn(broken, log, "A", "B", ""));
+  EXPECT_TRUE(display.boxes.empty()); // the writer shows nothing itself
+  std::ostringstream good;
+  EXPECT_TRUE(WritePgn(good, log, "A", "B", ""));
+  EXPECT_NE(good.str().find("1. e4"), std::string::npos);
 }
 
 } // namespace

@@ -6,7 +6,8 @@
 #include "board/EngineMoveText.h"
 #include "board/Fen.h"
 #include "game/GameController.h"
-#include "settings/TempFolder.h"
+#include "game/QuietDisplay.h"
+#include "platform/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,26 +19,18 @@
 namespace tarn::test {
 
 // Records the message boxes and the Select Game dialog; the dialog answers with `gameChoice`.
-class RecordingDisplay final : public GameDisplay {
+class RecordingDisplay final : public QuietDisplay {
 public:
   struct Box {
     std::string text, caption;
   };
 
-  explicit RecordingDisplay(TaskPoster& poster) : poster(poster) {}
-  void showBoard(const Position&) override {}
-  void showCaptions(const Players&) override {}
-  void showSearchLine(const SearchStats&) override {}
-  void showLastMove(const std::string&, int) override {}
-  void showMessageLine(const std::string&) override {}
-  void setStatusText(const std::string&) override {}
-  void afterMoveAnimation(std::uint32_t, std::function<void()> then) override { poster.post(std::move(then)); }
+  explicit RecordingDisplay(TaskPoster& poster) : QuietDisplay(&poster), poster(poster) {}
   MessageAnswer messageBox(const std::string& text, const std::string& caption, MessageButtons buttons,
                            MessageIcon) override {
     boxes.push_back({text, caption});
     return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
   }
-  bool selectPlayers(Players&) override { return false; }
   int selectGame(const std::vector<std::string>& descriptions) override {
     dialogs.push_back(descriptions);
     return gameChoice;
