@@ -25,6 +25,11 @@ enum OutputMode : int {
   OUTPUT_DEBUG = 3,      // "(debug)" lines on long searches; a search over its time stops for good
 };
 
+// Root moves a request can restrict the search to (a position has at most 218).
+constexpr int MAX_SEARCH_MOVES = 256;
+// No strength limit: the engine plays as well as it can.
+constexpr int FULL_STRENGTH = 0;
+
 struct SearchRequest {
   Position start;
   int timing_mode = UNTIMED;
@@ -36,6 +41,18 @@ struct SearchRequest {
   Move last_game_move = NO_MOVE; // the easy-move rule looks for a recapture of it
   SearchStats* stats = nullptr;  // null: the searcher's own record
   SearchDisplay* display = nullptr;
+
+  // Analysis: the best `multi_pv` root moves get full lines, each reported
+  // with its number in SearchStats::multipv. 1 searches exactly as without it.
+  int multi_pv = 1;
+  // When > 0: the search ends once it has found a mate in at most this many
+  // moves, or has searched more plies than such a mate could need.
+  int mate_moves = 0;
+  // When > 0: only these root moves are searched (the others are not played).
+  int search_move_count = 0;
+  Move search_moves[MAX_SEARCH_MOVES];
+  // FULL_STRENGTH, or the Elo the engine is to play at (see StrengthLevels.h).
+  int strength_elo = FULL_STRENGTH;
 };
 
 // A search of `plies` from `start` with no time limit and no reports.

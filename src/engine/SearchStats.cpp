@@ -15,6 +15,10 @@ void SearchStats::resetStats() {
   moves_generated = 0;
   num_nodes = 0;
   q_nodes = 0;
+  sel_depth = 0;
+  multipv = 1;
+  bound = BOUND_EXACT;
+  hash_full = 0;
 }
 
 bool SearchStats::appendMoveText(const char* text) {

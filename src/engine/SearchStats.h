@@ -24,6 +24,13 @@ enum SearchResult : int {
   RESULT_RESIGNS = 6,   // the engine gives up
 };
 
+// SearchStats::bound values.
+enum ScoreBound : int {
+  BOUND_EXACT = 0,
+  BOUND_LOWER = 1, // the score failed high: the true one is at least this
+  BOUND_UPPER = 2, // the score failed low: the true one is at most this
+};
+
 struct SearchStats {
   int result = RESULT_NORMAL;
   int value = 0; // root score of the latest report, 1/64 pawn
@@ -35,6 +42,10 @@ struct SearchStats {
   std::uint64_t moves_generated = 0;        // 0: no search was made
   std::uint64_t num_nodes = 0;
   std::uint64_t q_nodes = 0;
+  int sel_depth = 0;         // the deepest ply reached, quiescence included
+  int multipv = 1;           // the root line this report is about, 1 for the best
+  int bound = BOUND_EXACT;   // whether `value` is exact or only a bound (an aspiration fail)
+  int hash_full = 0;         // per mille of the transposition table in use
 
   SearchStats() { resetStats(); }
   // Empties the record; `score` keeps its value.
@@ -66,6 +77,9 @@ public:
   virtual void showNodes(std::uint64_t nodes) = 0;
   // The aspiration window of each root search (for analysis displays; ignored by default).
   virtual void showWindow(int /*depth*/, int /*alpha*/, int /*beta*/) {}
+  // The root move the search has started on, numbered from 1 in search
+  // order, at `depth` (for analysis displays; ignored by default).
+  virtual void showCurrentMove(const Move& /*move*/, int /*number*/, int /*depth*/) {}
 };
 
 } // namespace tarn
