@@ -17,7 +17,7 @@ void SearchStats::resetStats() {
   q_nodes = 0;
   sel_depth = 0;
   multipv = 1;
-  bound = BOUND_EXACT;
+  bound = SCORE_EXACT;
   hash_full = 0;
 }
 

@@ -26,9 +26,9 @@ enum SearchResult : int {
 
 // SearchStats::bound values.
 enum ScoreBound : int {
-  BOUND_EXACT = 0,
-  BOUND_LOWER = 1, // the score failed high: the true one is at least this
-  BOUND_UPPER = 2, // the score failed low: the true one is at most this
+  SCORE_EXACT = 0,
+  SCORE_LOWER_BOUND = 1, // the score failed high: the true one is at least this
+  SCORE_UPPER_BOUND = 2, // the score failed low: the true one is at most this
 };
 
 struct SearchStats {
@@ -44,7 +44,7 @@ struct SearchStats {
   std::uint64_t q_nodes = 0;
   int sel_depth = 0;         // the deepest ply reached, quiescence included
   int multipv = 1;           // the root line this report is about, 1 for the best
-  int bound = BOUND_EXACT;   // whether `value` is exact or only a bound (an aspiration fail)
+  int bound = SCORE_EXACT;     // whether `value` is exact or only a bound (an aspiration fail)
   int hash_full = 0;         // per mille of the transposition table in use
 
   SearchStats() { resetStats(); }
