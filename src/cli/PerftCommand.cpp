@@ -7,13 +7,12 @@
 
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 namespace tarn::cli {
 
 namespace {
 
-constexpr long long MAX_PERFT_DEPTH = 20;
+constexpr long long MAX_PERFT_DEPTH = PERFT_MAX_DEPTH;
 
 int perftOne(int depth, const std::string& fen) {
   Position position;
@@ -31,32 +30,6 @@ int perftOne(int depth, const std::string& fen) {
   return EXIT_OK;
 }
 
-// One EPD line: "FEN ;D1 n ;D2 n ...".
-struct SuiteLine {
-  std::string fen;
-  std::vector<std::pair<int, std::uint64_t>> expected; // (depth, nodes)
-};
-
-bool parseSuiteLine(const std::string& line, SuiteLine& out, std::string& error) {
-  std::istringstream fields(line);
-  std::getline(fields, out.fen, ';');
-  std::string field;
-  while (std::getline(fields, field, ';')) {
-    std::istringstream words(field);
-    std::string label, count;
-    words >> label >> count;
-    long long depth = 0, nodes = 0;
-    if (label.size() < 2 || (label[0] != 'D' && label[0] != 'd') ||
-        !ParseNumber(label.substr(1), 1, MAX_PERFT_DEPTH, depth) ||
-        !ParseNumber(count, 0, 999999999999999999LL, nodes)) {
-      error = "malformed depth field '" + field + "'";
-      return false;
-    }
-    out.expected.emplace_back(int(depth), std::uint64_t(nodes));
-  }
-  return true;
-}
-
 int perftSuite(const std::string& path, int maxDepth) {
   std::ifstream file(path);
   if (!file) {
@@ -69,10 +42,10 @@ int perftSuite(const std::string& path, int maxDepth) {
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
-    SuiteLine entry;
+    PerftSuiteLine entry;
     std::string error;
     Position position;
-    if (!parseSuiteLine(line, entry, error) || !SetFromFen(position, entry.fen, error)) {
+    if (!ParsePerftSuiteLine(line, entry, error) || !SetFromFen(position, entry.fen, error)) {
       std::cerr << "perft: " << path << " line " << lineNumber << ": " << error << '\n';
       return EXIT_BAD_INPUT;
     }

@@ -6,6 +6,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace tarn {
 namespace {
@@ -43,6 +45,61 @@ TEST(Perft, DivideSumsToTheTotal) {
   for (const auto& division : divisions) total += division.nodes;
   EXPECT_EQ(divisions.size(), 48u);
   EXPECT_EQ(total, 2039u);
+}
+
+struct SuiteLineCase {
+  const char* text;
+  const char* fen;
+  std::vector<std::pair<int, std::uint64_t>> expected; // (depth, nodes)
+};
+
+TEST(PerftSuiteLine, ReadsTheFenAndTheCounts) {
+  const char* start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 ";
+  const std::string line = std::string(start) + ";D1 20 ;D2 400";
+  const SuiteLineCase cases[] = {
+      {line.c_str(), start, {{1, 20}, {2, 400}}},
+      {"8/8/8/8/8/8/8/K6k w - - 0 1", "8/8/8/8/8/8/8/K6k w - - 0 1", {}},
+      {"x ;d3 8902", "x ", {{3, 8902}}},                                // lower-case label
+      {"x ;D20 0 ;D1 7 trailing words", "x ", {{20, 0}, {1, 7}}},       // any order, words after the count
+      {"x ;D1 20 ;", "x ", {{1, 20}}},                                  // a closing semicolon
+      {"x ;D6 999999999999999999", "x ", {{6, 999999999999999999ULL}}}, // the largest count
+  };
+  // One record for every case: each read replaces what the last one left.
+  PerftSuiteLine parsed;
+  for (const SuiteLineCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string error;
+    ASSERT_TRUE(ParsePerftSuiteLine(c.text, parsed, error)) << error;
+    EXPECT_EQ(parsed.fen, c.fen);
+    std::vector<std::pair<int, std::uint64_t>> counts;
+    for (const PerftCount& count : parsed.expected) counts.emplace_back(count.depth, count.nodes);
+    EXPECT_EQ(counts, c.expected);
+  }
+}
+
+TEST(PerftSuiteLine, NamesTheMalformedField) {
+  struct Case {
+    const char* text;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"x ;D1 20 ;D0 1", "D0 1"},
+      {"x ;D21 1", "D21 1"},
+      {"x ;D1", "D1"},
+      {"x ;X1 20", "X1 20"},
+      {"x ;D 20", "D 20"},
+      {"x ;D1 -5", "D1 -5"},
+      {"x ;D1 20x", "D1 20x"},
+      {"x ;D1 20 ;;D2 400", ""}, // an empty field
+      {"x ;D1 1000000000000000000", "D1 1000000000000000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    PerftSuiteLine parsed;
+    std::string error;
+    EXPECT_FALSE(ParsePerftSuiteLine(c.text, parsed, error));
+    EXPECT_EQ(error, "malformed depth field '" + std::string(c.field) + "'");
+  }
 }
 
 } // namespace
