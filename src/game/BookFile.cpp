@@ -54,10 +54,18 @@ bool BookFile::fail(const std::string& description) {
 }
 
 bool BookFile::Open(const std::filesystem::path& filePath) {
+  std::FILE* stream = std::fopen(filePath.c_str(), "rb");
+  if (stream) return Open(stream, filePath);
+  const int openError = errno;
   Close();
   path = filePath;
-  file = std::fopen(path.c_str(), "rb");
-  if (!file) return fail(std::strerror(errno));
+  return fail(std::strerror(openError));
+}
+
+bool BookFile::Open(std::FILE* stream, const std::filesystem::path& name) {
+  Close();
+  path = name;
+  file = stream;
   // Blocks are read whole; an unbuffered file also sees a change on disk at
   // the next read instead of serving bytes from an old buffer.
   std::setvbuf(file, nullptr, _IONBF, 0);

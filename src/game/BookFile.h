@@ -51,6 +51,10 @@ public:
   // cannot be opened, has another version or a header that does not fit it;
   // the file then stays invalid and is never looked up.
   bool Open(const std::filesystem::path& path);
+  // Takes over a stream open for reading, a file or bytes in memory, and
+  // checks it as Open(path) does; `name` names it in the warnings. The book
+  // closes the stream, at once when the check fails.
+  bool Open(std::FILE* stream, const std::filesystem::path& name);
   void Close();
   bool valid() const { return isValid; }
   const BookHeader& header() const { return bookHeader; }

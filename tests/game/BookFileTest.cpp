@@ -366,6 +366,24 @@ TEST(BookDamage, MissingFileIsWarnedWithTheSystemsReason) {
   EXPECT_EQ(folder.warnings.size(), 3u);
 }
 
+TEST(BookDamage, StreamInMemoryIsCheckedAndReadLikeAFile) {
+  BookFolder folder;
+  const Position start;
+  std::string error;
+  std::vector<std::uint8_t> image = WriteBookImage({{start.key, 0, {MoveRecord(start, "d2d4", 5)}}}, error);
+  ASSERT_FALSE(image.empty()) << error;
+  BookFile file(folder.sink());
+  ASSERT_TRUE(file.Open(fmemopen(image.data(), image.size(), "rb"), "memory.bin"));
+  ScriptedRandom random{{0}};
+  EXPECT_EQ(MoveToEngineText(file.Choose(start, file.LookUp(start, 0), random.source())), "d2d4");
+
+  // A stream that fails the header's checks is warned under its name and closed.
+  std::vector<std::uint8_t> noBlocks = HeaderBytes(BOOK_VERSION, 0, 44, 16, 44);
+  EXPECT_FALSE(file.Open(fmemopen(noBlocks.data(), noBlocks.size(), "rb"), "memory.bin"));
+  EXPECT_FALSE(file.valid());
+  EXPECT_EQ(folder.warnings, std::vector<std::string>{"Cannot open memory.bin The book header gives no blocks"});
+}
+
 // A block of 16 slots whose records are given as raw 16-byte records.
 std::vector<std::uint8_t> OneBlock(const Position& position, std::uint16_t slotValue,
                                    const std::vector<BookRecord>& records) {
