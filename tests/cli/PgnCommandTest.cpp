@@ -1,7 +1,7 @@
 // tarn-cli pgn and play --pgn, run as programs.
 
 #include "game/PgnReader.h"
-#include "settings/TempFolder.h"
+#include "platform/TempFolder.h"
 
 #include <gtest/gtest.h>
 

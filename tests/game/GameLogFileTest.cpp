@@ -1,6 +1,6 @@
 #include "game/GameLogFile.h"
 
-#include "settings/TempFolder.h"
+#include "platform/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 namespace tarn::test {
 namespace {
 
-std::filesystem::path ShippedBookFolder() { return std::filesystem::path(TARN_CLI_PATH).parent_path(); }
+std::filesystem::path ShippedBookFolder() { return TARN_BOOK_DIR; }
 
 class ShippedBook : public ::testing::Test {
 protected:

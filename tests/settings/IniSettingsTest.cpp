@@ -1,6 +1,6 @@
 #include "settings/IniSettings.h"
 
-#include "settings/TempFolder.h"
+#include "platform/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ui/QSettingsProfileStore.h"
 
+#include "platform/ProfileStoreContract.h"
 #include "settings/ProfilePreferences.h"
-#include "settings/ProfileStoreContract.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "settings/ProfileStoreContract.h"
+#include "platform/ProfileStoreContract.h"
 
 namespace tarn {
 namespace {

@@ -1,6 +1,6 @@
 // tarn-cli book build and book probe, run as a person runs them.
 
-#include "BookTestSupport.h"
+#include "game/BookTestSupport.h"
 
 #include "game/OpeningBook.h"
 

@@ -1,27 +1,13 @@
 #include "settings/GameAssembly.h"
 
 #include "board/Tables.h"
-#include "settings/TempFolder.h"
+#include "game/QuietDisplay.h"
+#include "platform/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 namespace tarn {
 namespace {
-
-class SilentDisplay final : public GameDisplay {
-public:
-  void showBoard(const Position&) override {}
-  void showCaptions(const Players&) override {}
-  void showSearchLine(const SearchStats&) override {}
-  void showLastMove(const std::string&, int) override {}
-  void showMessageLine(const std::string&) override {}
-  void setStatusText(const std::string&) override {}
-  void afterMoveAnimation(std::uint32_t, std::function<void()>) override {}
-  MessageAnswer messageBox(const std::string&, const std::string&, MessageButtons, MessageIcon) override {
-    return MessageAnswer::Ok;
-  }
-  bool selectPlayers(Players&) override { return false; }
-};
 
 class GameAssembly : public ::testing::Test {
 protected:
@@ -32,7 +18,7 @@ protected:
   }
   test::TempFolder folder;
   MemoryProfileStore profile;
-  SilentDisplay display;
+  QuietDisplay display;
   EventQueue queue;
 };
 

@@ -1,6 +1,6 @@
 #include "platform/FilePaths.h"
 
-#include "settings/TempFolder.h"
+#include "platform/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 TEST(FilePaths, ExecutableIsTheRunningTestProgram) {
   const fs::path executable = executablePath();
   EXPECT_TRUE(executable.is_absolute());
-  EXPECT_EQ(executable.filename(), "tarn_settings_tests");
+  EXPECT_EQ(executable.filename(), "tarn_platform_tests");
 }
 
 TEST(FilePaths, OverrideReplacesTheExecutableFolder) {

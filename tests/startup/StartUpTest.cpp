@@ -1,7 +1,7 @@
 #include "settings/StartUp.h"
 
 #include "board/Tables.h"
-#include "settings/TempFolder.h"
+#include "platform/TempFolder.h"
 
 #include <gtest/gtest.h>
 
