@@ -1,0 +1,77 @@
+#include "engine/StrengthLevels.h"
+
+#include "engine/SearchRequest.h"
+
+#include <cmath>
+#include <iterator>
+
+namespace tarn {
+
+namespace {
+
+// One row of the strength table: at `elo` the engine searches `nodes` per
+// move and plays one of its best `lines` root moves within `margin` (1/64
+// pawn) of the best. Between rows the node budget grows geometrically and
+// the other columns linearly.
+struct StrengthAnchor {
+  int elo;
+  std::uint64_t nodes;
+  int lines;
+  int margin;
+};
+
+// First estimate, not yet measured by matches: the depth a budget reaches in
+// middlegame positions (about 300 nodes: depth 1 and its captures; 5000:
+// depth 3 to 4; 100000: depth 6 to 7) against the usual rule that every ply
+// at low depth is worth 100 to 150 Elo, counted down from the full-strength
+// estimate at the last row. A calibration by matches replaces these rows
+// (and the last row's Elo, which is MaxStrengthElo).
+constexpr StrengthAnchor STRENGTH_TABLE[] = {
+    {1000, 300, 4, 80},    //
+    {1200, 1200, 4, 56},   //
+    {1400, 5000, 3, 40},   //
+    {1600, 20000, 3, 24},  //
+    {1800, 100000, 2, 10}, //
+    {1900, 400000, 1, 0},  // full strength
+};
+
+int interpolate(int low, int high, double fraction) { return low + int(std::lround((high - low) * fraction)); }
+
+} // namespace
+
+int MaxStrengthElo() { return std::prev(std::end(STRENGTH_TABLE))->elo; }
+
+StrengthSetting StrengthForElo(int elo) {
+  if (elo == FULL_STRENGTH || elo >= MaxStrengthElo()) return StrengthSetting{};
+  if (elo < MIN_STRENGTH_ELO) elo = MIN_STRENGTH_ELO;
+  const StrengthAnchor* high = std::begin(STRENGTH_TABLE) + 1;
+  while (high->elo <= elo) ++high; // the last row is above elo
+  const StrengthAnchor* low = high - 1;
+  const double fraction = double(elo - low->elo) / double(high->elo - low->elo);
+  StrengthSetting setting;
+  setting.node_limit =
+      std::uint64_t(std::llround(double(low->nodes) * std::pow(double(high->nodes) / double(low->nodes), fraction)));
+  setting.candidate_lines = interpolate(low->lines, high->lines, fraction);
+  setting.choice_margin = interpolate(low->margin, high->margin, fraction);
+  return setting;
+}
+
+int ChooseStrengthLine(const int* values, int count, int margin, StrengthRandom& random) {
+  if (count <= 1 || margin < 0) return 0;
+  std::uint64_t total = 0;
+  for (int i = 0; i < count; ++i) {
+    const int gap = values[0] - values[i];
+    if (gap <= margin) total += std::uint64_t(margin + 1 - gap);
+  }
+  std::uint64_t draw = random() % total;
+  for (int i = 0; i < count; ++i) {
+    const int gap = values[0] - values[i];
+    if (gap > margin) continue;
+    const std::uint64_t weight = std::uint64_t(margin + 1 - gap);
+    if (draw < weight) return i;
+    draw -= weight;
+  }
+  return 0;
+}
+
+} // namespace tarn
