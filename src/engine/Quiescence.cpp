@@ -27,6 +27,7 @@ int Searcher::quiesce(Position& position, int alpha, int beta, int ply, int qdep
   pv_length[ply] = 0;
   countNode();
   ++q_nodes;
+  if (ply > sel_depth) sel_depth = ply;
   if (ply >= MAX_PLY - 1) return evaluator.horizonScore(position, ply);
 
   const int side = position.sideToMove;

@@ -27,7 +27,8 @@
 namespace tarn {
 
 namespace {
-constexpr int TIME_CHECK_NODES = 1000;
+// Root moves are shown to the display once the search has run this long (centiseconds).
+constexpr std::uint32_t CURRENT_MOVE_DELAY = 100;
 constexpr int CHECK_EXTENSION = 9;
 constexpr int PAWN_PUSH_EXTENSION = 9;
 constexpr int RECAPTURE_EXTENSION = 9;
@@ -87,12 +88,13 @@ int Searcher::clearLineIfInside(int score, int alpha, int beta, int ply) {
 }
 
 int Searcher::search(Position& position, int alpha, int beta, int ply, int depth, int no_null, int* abort) {
-  // Step 1. The clock is read only every 1000 nodes.
-  if (nodes_since_check >= TIME_CHECK_NODES) {
+  // Step 1. The clock is read only every check_interval nodes.
+  if (nodes_since_check >= check_interval) {
     nodes_since_check = 0;
     *abort = checkTime();
   }
   countNode();
+  if (ply > sel_depth) sel_depth = ply;
   const int side = position.sideToMove;
 
   // Step 2. Taking the king means the previous move was illegal.
@@ -489,11 +491,16 @@ int Searcher::rootSearch(Position& position, int alpha, int beta, int depth, int
   const UndoInfo undo = SaveUndo(position);
   const Move* list = move_lists[0];
   int legal = 0;
+  int started = 0;
 
   for (int i = 0; i < root_count; ++i) {
     const int index = root_index[i];
-    if (root_losing[index]) continue;
+    if (root_losing[index] || root_excluded[index]) continue;
     const Move move = list[i];
+    ++started;
+    // A long search tells an analysis display where it is.
+    if (display && now() - start_time.load(std::memory_order_relaxed) >= CURRENT_MOVE_DELAY && !background.load())
+      display->showCurrentMove(move, started, iteration + 1);
     move_at_ply[0] = move;
     MakeMove(position, move);
     int kind = 0;
@@ -514,7 +521,8 @@ int Searcher::rootSearch(Position& position, int alpha, int beta, int depth, int
     ++legal;
 
     root_scores[index] = score;
-    if (score <= iteration - MATE) root_losing[index] = true;
+    // A move mated within the horizon is not searched again, unless every move gets its own line.
+    if (score <= iteration - MATE && !searching_lines) root_losing[index] = true;
     if (score > alpha) {
       best = score;
       root_score = score;
@@ -528,9 +536,12 @@ int Searcher::rootSearch(Position& position, int alpha, int beta, int depth, int
       best_move_at_ply[0] = move;
       if (!SameMove(move, previous)) {
         copyChildLine(0, move);
-        updateStats(alpha, beta);
-        rebuildBestLine();
-        reportProgress();
+        // Several lines are reported together once the depth is done.
+        if (!searching_lines) {
+          updateStats(alpha, beta);
+          rebuildBestLine();
+          reportProgress();
+        }
       }
       alpha = score;
     } else if (first && score < entry_alpha) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <random>
 
 namespace tarn {
 
@@ -33,6 +34,10 @@ constexpr int FIRST_TIMER_ID = 2;
 constexpr std::size_t SEARCH_KEY_RESERVE = MAX_PLY + 8;
 // Rough memory of one transposition entry: its pool block, its chain slot and chain overhead.
 constexpr std::size_t BYTES_PER_TABLE_ENTRY = 72;
+// A node budget is checked at least every this many nodes, at most every TIME_CHECK_NODES.
+constexpr std::uint64_t MIN_CHECK_INTERVAL = 64;
+constexpr std::uint64_t CHECKS_PER_BUDGET = 8;
+constexpr int PER_MILLE = 1000;
 
 // The engine-wide table of searchers with a running timer; timer id = index + 2.
 Lock timerTableLock;
@@ -83,9 +88,12 @@ TableDimensions TableDimensionsForMegabytes(std::size_t megabytes) {
   return {entries, entries / ENTRIES_PER_BUCKET};
 }
 
-Searcher::Searcher() {
+Searcher::Searcher()
+    : line_store(std::make_unique<RootLine[]>(2 * MAX_SEARCH_MOVES)), strength_random(std::random_device{}()) {
   for (int i = 0; i < MAX_PLY; ++i) pv_length[i] = 0;
   for (auto& row : pv_table) row[0] = NO_MOVE;
+  lines_done = &line_store[0];
+  lines_current = &line_store[MAX_SEARCH_MOVES];
 }
 
 Searcher::~Searcher() {
@@ -149,6 +157,7 @@ void Searcher::prepareSearch(const Position& root, bool clearStopFlags) {
   iteration = 0;
   root_score = 0;
   root_status = 0;
+  sel_depth = 0;
 
   for (int p = 0; p < MAX_PLY; ++p) {
     pv_length[p] = 0;
@@ -188,9 +197,27 @@ Move Searcher::runThink(const SearchRequest& request, bool clearStopFlags) {
   last_game_move = request.last_game_move;
   stats->resetStats();
 
+  // Mate in N moves takes 2N - 1 plies.
+  mate_plies = request.mate_moves > 0 ? 2 * std::min(request.mate_moves, MAX_PLY) - 1 : 0;
+  // A pass the null move tries can hide a mate for its reduction plus a ply
+  // (a quiet mating move is not seen in the quiescence search), and the
+  // futility reduction for a ply: the search goes that much further.
+  if (mate_plies) ply_limit = std::min(ply_limit, mate_plies + tuning.nullDepth + 1);
+  allowed_move_count = std::clamp(request.search_move_count, 0, MAX_SEARCH_MOVES);
+  std::copy(request.search_moves, request.search_moves + allowed_move_count, allowed_moves);
+  const StrengthSetting strength = StrengthForElo(request.strength_elo);
+  strength_node_limit = strength.node_limit;
+  strength_margin = strength.choice_margin;
+  reported_lines = std::clamp(request.multi_pv, 1, MAX_SEARCH_MOVES);
+  line_count = std::max(reported_lines, std::min(strength.candidate_lines, MAX_SEARCH_MOVES));
+  check_interval = strength_node_limit ? std::uint32_t(std::clamp(strength_node_limit / CHECKS_PER_BUDGET,
+                                                                  MIN_CHECK_INTERVAL, std::uint64_t(TIME_CHECK_NODES)))
+                                       : TIME_CHECK_NODES;
+
   prepareSearch(request.start, clearStopFlags);
   const bool timerRunning = startTimer();
   iterate();
+  if (strength.candidate_lines > 1) playStrengthChoice();
   decideResignation();
   if (output_mode == OUTPUT_STATISTICS) PrintStatisticsBlock(console ? *console : std::cout, counters());
   if (timerRunning) stopTimer();
@@ -266,7 +293,8 @@ void Searcher::storeTiming(int timing_mode_, std::uint32_t time_target_, std::ui
 }
 
 int Searcher::checkTime() {
-  if (report_requested.exchange(0)) reportProgress();
+  // Several lines are reported at the end of their depth: the record holds an unfinished line now.
+  if (report_requested.exchange(0) && !searching_lines) reportProgress();
   auto stopNow = [this] {
     stopped.store(1);
     stop_requested.store(1);
@@ -276,6 +304,9 @@ int Searcher::checkTime() {
   if (stopped.load()) return 1;
   const std::uint64_t limit = node_limit.load(std::memory_order_relaxed);
   if (limit && nodes.load(std::memory_order_relaxed) >= limit) return stopNow();
+  // A limited strength's budget: the first depth is always finished, so there is a move to play.
+  if (strength_node_limit && iteration > 0 && nodes.load(std::memory_order_relaxed) >= strength_node_limit)
+    return stopNow();
   if (timing_mode.load() != UNTIMED) {
     const std::uint32_t elapsed = now() - start_time.load();
     if (std::int64_t(elapsed) > std::int64_t(time_target.load()) + extra_time.load()) {
@@ -298,11 +329,29 @@ void Searcher::prepareRootMoves() {
   const int n = GenerateMoves(generator, root_list, false);
   moves_generated += std::uint64_t(n);
   root_count = ordering.OrderRootMoves(evaluator, root_position, root_list, n, NO_MOVE, easy_move);
-  for (int i = 0; i < n; ++i) root_losing[i] = false;
+  for (int i = 0; i < n; ++i) root_losing[i] = root_excluded[i] = false;
   // Only a recapture of the game's last move can be an easy move.
   if (!(root_count > 0 && root_list[0].isCapture() && !last_game_move.isNull() && root_list[0].to == last_game_move.to))
     easy_move = 0;
+  restrictRootMoves();
   expected_move = root_count > 0 ? root_list[0] : NO_MOVE;
+}
+
+// Keeps the legal root moves the request allows, in their order; when it
+// allows none of them, every move stays.
+void Searcher::restrictRootMoves() {
+  root_restricted = false;
+  if (allowed_move_count == 0) return;
+  int kept = 0;
+  for (int i = 0; i < root_count; ++i) {
+    const bool allowed = std::any_of(allowed_moves, allowed_moves + allowed_move_count,
+                                     [&](const Move& move) { return SameMove(move, root_list[i]); });
+    if (allowed) std::swap(root_list[kept++], root_list[i]);
+  }
+  if (kept == 0) return;
+  root_count = kept;
+  root_restricted = true;
+  easy_move = 0; // the choice was not the engine's
 }
 
 bool Searcher::rootIsDrawn() {
@@ -323,55 +372,25 @@ void Searcher::iterate() {
   iteration = 0;
   age = std::uint8_t((age + 1) % 3);
   const bool drawnRoot = rootIsDrawn();
+  lines_done_count = 0;
+  const int lines = std::min(line_count, root_count);
+  searching_lines = lines > 1;
 
   while (!done && !stop_requested.load() && iteration <= ply_limit) {
-    int centre;
-    if (iteration == 0) {
-      root_score = evaluator.staticScore(root_position);
-      centre = root_score;
+    sel_depth = 0;
+    if (searching_lines) {
+      done = searchRootLines(lines, drawnRoot);
     } else {
-      centre = stats->value;
-    }
-    int alpha = std::max(centre - ASPIRATION_HALF_WIDTH, -INFINITE_SCORE);
-    int beta = std::min(centre + ASPIRATION_HALF_WIDTH, INFINITE_SCORE);
-    pv_move = best_move_at_ply[0];
-    bool failedHigh = false;
-
-    for (;;) {
-      if (display) display->showWindow(iteration + 1, alpha, beta);
-      rootSearch(position, alpha, beta, ONE_PLY * iteration, &done);
-      updateStats(alpha, beta);
-      if (iteration >= 2 && (root_count == 1 || drawnRoot)) done = 1;
-      if (root_count == 0) done = 1; // mate or stalemate on the board: nothing to deepen
-      if (!done) done = checkTime();
-      reportProgress();
-      rebuildBestLine();
-      if (done) break;
-      const int value = stats->value;
-      if (value >= beta && beta < INFINITE_SCORE) {
-        failedHigh = true;
-        pv_move = move_at_ply[0];
-        recordIteration();
-        alpha = std::min(value, FAIL_HIGH_ALPHA_LIMIT);
-        beta = INFINITE_SCORE;
-      } else if (value <= alpha && !failedHigh && alpha > -INFINITE_SCORE) {
-        beta = alpha;
-        alpha = -INFINITE_SCORE;
-        // A falling score late in a managed search earns the extra time once.
-        if (iteration > 3 && timing_mode.load() == MANAGED && stats->elapsed > time_target.load() / 2 &&
-            value < iteration_score[iteration - 1] - 48 && extra_time.load() == 0) {
-          extra_time.store(extra_time_amount.load());
-          if (output_mode == OUTPUT_DEBUG) (console ? *console : std::cout) << "(debug) adding time\n";
-        }
-        recordIteration();
-      } else {
-        break;
-      }
+      if (iteration == 0) root_score = evaluator.staticScore(root_position);
+      pv_move = best_move_at_ply[0];
+      done = aspirationSearch(iteration == 0 ? root_score : stats->value, drawnRoot, true);
     }
     if (done) break;
     recordIteration();
-    // A mate within the searched depth ends the deepening.
     const int value = stats->value;
+    // A mate search ends with a mate short enough.
+    if (mate_plies && value >= MATE - mate_plies) break;
+    // A mate within the searched depth ends the deepening.
     if (value > 2 * iteration - MATE_NEXT_PLY && value < MATE_NEXT_PLY - 2 * iteration && iteration + 1 <= ply_limit)
       ++iteration;
     else
@@ -386,8 +405,163 @@ void Searcher::iterate() {
   if (drawnRoot) {
     stats->result = RESULT_DRAWN;
     stats->value = evaluator.drawScore(root_position);
+    stats->bound = SCORE_EXACT;
   }
   rebuildBestLine();
+}
+
+// The root search of one depth by aspiration windows around `centre`: a
+// fail high or a fail low searches again with the window open on that side.
+// The main line is the best one; only its score earns extra time and is
+// recorded per iteration. Returns 1 when the search is to end.
+int Searcher::aspirationSearch(int centre, bool drawnRoot, bool mainLine) {
+  int done = 0;
+  int alpha = std::max(centre - ASPIRATION_HALF_WIDTH, -INFINITE_SCORE);
+  int beta = std::min(centre + ASPIRATION_HALF_WIDTH, INFINITE_SCORE);
+  bool failedHigh = false;
+
+  for (;;) {
+    if (display) display->showWindow(iteration + 1, alpha, beta);
+    rootSearch(position, alpha, beta, ONE_PLY * iteration, &done);
+    updateStats(alpha, beta);
+    // After a fail high, the score of that fail high is confirmed by failing low on it.
+    if (failedHigh && stats->value == alpha) stats->bound = SCORE_EXACT;
+    // A single legal move (unless the request chose it) or a drawn root needs no deeper search.
+    if (iteration >= 2 && ((root_count == 1 && !root_restricted) || drawnRoot)) done = 1;
+    if (root_count == 0) done = 1; // mate or stalemate on the board: nothing to deepen
+    if (!done) done = checkTime();
+    if (!searching_lines) reportProgress();
+    rebuildBestLine();
+    if (done) break;
+    const int value = stats->value;
+    if (value >= beta && beta < INFINITE_SCORE) {
+      failedHigh = true;
+      pv_move = move_at_ply[0];
+      if (mainLine) recordIteration();
+      alpha = std::min(value, FAIL_HIGH_ALPHA_LIMIT);
+      beta = INFINITE_SCORE;
+    } else if (value <= alpha && !failedHigh && alpha > -INFINITE_SCORE) {
+      beta = alpha;
+      alpha = -INFINITE_SCORE;
+      if (!mainLine) continue;
+      // A falling score late in a managed search earns the extra time once.
+      if (iteration > 3 && timing_mode.load() == MANAGED && stats->elapsed > time_target.load() / 2 &&
+          value < iteration_score[iteration - 1] - 48 && extra_time.load() == 0) {
+        extra_time.store(extra_time_amount.load());
+        if (output_mode == OUTPUT_DEBUG) (console ? *console : std::cout) << "(debug) adding time\n";
+      }
+      recordIteration();
+    } else {
+      break;
+    }
+  }
+  return done;
+}
+
+// One depth with several lines: line k is the best root move once the moves
+// of lines 1 to k - 1 are left out, searched around its score of the last
+// depth. The lines are then sorted by score, reported, and the best becomes
+// the principal variation. Returns 1 when the search is to end; the best line
+// found so far is then the principal variation.
+int Searcher::searchRootLines(int lines, bool drawnRoot) {
+  int done = 0;
+  int searched = 0;
+  for (; searched < lines; ++searched) {
+    const int k = searched;
+    const bool known = k < lines_done_count;
+    int centre;
+    if (known)
+      centre = lines_done[k].value;
+    else if (k == 0)
+      centre = root_score = evaluator.staticScore(root_position);
+    else
+      centre = lines_current[k - 1].value;
+    pv_move = known ? lines_done[k].moves[0] : NO_MOVE;
+    if (k > 0) {
+      const int previous = lines_current[k - 1].root_position;
+      if (previous >= 0) root_excluded[previous] = true;
+      pv_table[0][0] = best_move_at_ply[0] = NO_MOVE;
+      pv_length[0] = 0;
+    }
+    done = aspirationSearch(centre, drawnRoot, k == 0);
+    if (done) break;
+    storeLine(lines_current[k]);
+  }
+  for (int i = 0; i < root_count; ++i) root_excluded[i] = false;
+  if (done) {
+    if (searched > 0) restoreLine(lines_current[0]);
+    return done;
+  }
+
+  // Best first; equal scores keep their search order.
+  for (int i = 1; i < lines; ++i)
+    for (int j = i; j > 0 && lines_current[j].value > lines_current[j - 1].value; --j)
+      std::swap(lines_current[j], lines_current[j - 1]);
+  std::swap(lines_done, lines_current);
+  lines_done_count = lines;
+  reportLines(std::min(lines, reported_lines));
+  return 0;
+}
+
+// The line the last root search found: its principal variation, or the move
+// that decided a bound.
+void Searcher::storeLine(RootLine& line) {
+  line.length = 0;
+  if (!pv_table[0][0].isNull()) {
+    line.length = std::min(pv_length[0], MAX_PLY);
+    std::copy(pv_table[0], pv_table[0] + line.length, line.moves);
+  } else if (!best_move_at_ply[0].isNull()) {
+    line.moves[line.length++] = best_move_at_ply[0];
+  }
+  line.moves[line.length] = NO_MOVE;
+  line.value = root_score;
+  line.bound = stats->bound;
+  line.root_position = -1;
+  for (int i = 0; i < root_count && line.length > 0; ++i)
+    if (SameMove(root_list[i], line.moves[0])) {
+      line.root_position = i;
+      break;
+    }
+}
+
+// Makes a line the principal variation, and the statistics record's line.
+void Searcher::restoreLine(const RootLine& line) {
+  std::copy(line.moves, line.moves + line.length, pv_table[0]);
+  if (line.length < MAX_PLY) pv_table[0][line.length] = NO_MOVE;
+  pv_length[0] = line.length;
+  best_move_at_ply[0] = line.length > 0 ? line.moves[0] : NO_MOVE;
+  root_score = line.value;
+  stats->value = stats->score = line.value;
+  stats->bound = line.bound;
+  stats->multipv = 1;
+  rebuildBestLine();
+}
+
+// Reports the first `count` lines of the depth just completed, best first;
+// only the best goes to the console. The best line stays in the record.
+void Searcher::reportLines(int count) {
+  restoreLine(lines_done[0]);
+  reportProgress();
+  for (int k = 1; k < count; ++k) {
+    const RootLine& line = lines_done[k];
+    stats->multipv = k + 1;
+    stats->value = stats->score = line.value;
+    stats->bound = line.bound;
+    rebuildBestLine(line.moves, line.length);
+    reportProgress(false);
+  }
+  if (count > 1) restoreLine(lines_done[0]);
+}
+
+// A limited strength plays one of the lines of the last completed depth
+// within its margin of the best. The best line stays the principal variation
+// when it is chosen, even if a later depth deepened it.
+void Searcher::playStrengthChoice() {
+  if (lines_done_count < 2 || stats->result != RESULT_NORMAL) return;
+  int values[MAX_SEARCH_MOVES];
+  for (int k = 0; k < lines_done_count; ++k) values[k] = lines_done[k].value;
+  const int chosen = ChooseStrengthLine(values, lines_done_count, strength_margin, strength_random);
+  if (chosen > 0) restoreLine(lines_done[chosen]);
 }
 
 bool Searcher::appendLineMove(int index, const Move& move) {
@@ -399,13 +573,21 @@ bool Searcher::appendLineMove(int index, const Move& move) {
   return true;
 }
 
-void Searcher::updateStats(int alpha, int) {
+void Searcher::updateStats(int alpha, int beta) {
   stats->elapsed = now() - start_time.load();
   stats->num_nodes = nodes.load(std::memory_order_relaxed);
   stats->q_nodes = q_nodes;
   stats->moves_generated = moves_generated;
   stats->depth = iteration + 1;
+  stats->sel_depth = sel_depth;
   stats->value = root_score;
+  if (root_count > 0 && root_score >= beta && beta < INFINITE_SCORE)
+    stats->bound = SCORE_LOWER_BOUND;
+  else if (root_count > 0 && root_score <= alpha && alpha > -INFINITE_SCORE)
+    stats->bound = SCORE_UPPER_BOUND;
+  else
+    stats->bound = SCORE_EXACT;
+  stats->hash_full = table_ ? int(std::uint64_t(table_->itemCount()) * PER_MILLE / table_->itemCapacity()) : 0;
   if (!(root_score == alpha && iteration > 0)) stats->score = root_score;
   stats->result = root_status;
   if (stopped.load()) return;
@@ -437,7 +619,10 @@ void Searcher::updateStats(int alpha, int) {
   }
 }
 
-void Searcher::rebuildBestLine() {
+void Searcher::rebuildBestLine() { rebuildBestLine(pv_table[0], pv_length[0]); }
+
+// The record's best line: the given moves, then the table's moves while it has them.
+void Searcher::rebuildBestLine(const Move* line, int length) {
   line_position = root_position;
   stats->best_line_text[0] = '\0';
   stats->best_line[0] = NO_MOVE;
@@ -446,8 +631,8 @@ void Searcher::rebuildBestLine() {
   for (;;) {
     if (count >= BEST_LINE_MOVES) break;
     Move move = NO_MOVE;
-    if (count < pv_length[0] && !pv_table[0][count].isNull()) {
-      move = pv_table[0][count];
+    if (count < length && !line[count].isNull()) {
+      move = line[count];
     } else if (table_) {
       TTEntry probe;
       probe.key = line_position.key;
@@ -462,9 +647,9 @@ void Searcher::rebuildBestLine() {
   }
 }
 
-void Searcher::reportProgress() {
+void Searcher::reportProgress(bool toConsole) {
   if (stopped.load()) return;
-  if (output_mode != OUTPUT_NONE) {
+  if (toConsole && output_mode != OUTPUT_NONE) {
     std::ostream& out = console ? *console : std::cout;
     const std::string move = moveText(root_position, pv_table[0][0]);
     char scoreText[32];

@@ -19,6 +19,7 @@
 #include "engine/SearchRequest.h"
 #include "engine/SearchEvaluator.h"
 #include "engine/SearchStats.h"
+#include "engine/StrengthLevels.h"
 #include "platform/Lock.h"
 #include "platform/TimerService.h"
 #include "platform/WorkerThread.h"
@@ -37,6 +38,8 @@ constexpr int MATE_NEXT_PLY = MATE - 1; // the move searched mates
 constexpr int ILLEGAL = 11000;   // the move that led here left a king to be taken
 constexpr int ONE_PLY = 12;
 constexpr int INFINITE_SCORE = 10000;
+// The search looks at the clock (and the node limits) every this many nodes.
+constexpr std::uint32_t TIME_CHECK_NODES = 1000;
 
 // Extension kinds recorded per ply.
 enum ExtensionKind : int { EXT_RECAPTURE = 1, EXT_CHECK = 2, EXT_PAWN_PUSH = 4, EXT_SINGLE_REPLY = 8 };
@@ -76,6 +79,10 @@ public:
   std::ostream* console = nullptr;          // where output modes write; null: standard output
   CompletionHandler on_complete;            // called after a search started by startSearch
   std::atomic<std::uint64_t> node_limit{0}; // when not 0, a search stops after this many nodes
+
+  // Between searches: restarts the random choice of a limited strength from
+  // `seed`, so that the same searches choose the same moves again.
+  void seedStrengthChoice(std::uint64_t seed) { strength_random.seed(seed); }
 
   // Starts `think` on a new worker thread (below-normal priority when
   // background). Non-blocking; false when no thread could be started.
@@ -122,6 +129,14 @@ public:
 
 private:
   struct Node; // one search node's locals, Search.cpp
+  // One root move's line of a depth searched with several lines.
+  struct RootLine {
+    Move moves[MAX_PLY + 1];
+    int length = 0;
+    int value = 0;
+    int bound = SCORE_EXACT;
+    int root_position = -1; // the move's position in root_list
+  };
 
   void prepareSearch(const Position& root, bool clearStopFlags);
   // Timing, background flag, start time and counters of a new search.
@@ -147,10 +162,18 @@ private:
 
   // Searcher.cpp: the driver.
   void iterate();
+  int aspirationSearch(int centre, bool drawnRoot, bool mainLine);
+  int searchRootLines(int lines, bool drawnRoot);
+  void storeLine(RootLine& line);
+  void restoreLine(const RootLine& line);
+  void reportLines(int count);
+  void playStrengthChoice();
   void prepareRootMoves();
+  void restrictRootMoves();
   void updateStats(int alpha, int beta);
   void rebuildBestLine();
-  void reportProgress();
+  void rebuildBestLine(const Move* line, int length);
+  void reportProgress(bool toConsole = true);
   void recordIteration();
   void decideResignation();
   void makeTable();
@@ -182,6 +205,29 @@ private:
   int root_scores[MAX_MOVES];
   bool root_losing[MAX_MOVES]; // mated within the horizon: later iterations skip it
   int root_index[MAX_MOVES];   // ply-0 list position -> root list position
+  bool root_excluded[MAX_MOVES] = {}; // already the move of a better line of this depth
+  // The moves a request restricts the root to (none: every move).
+  Move allowed_moves[MAX_SEARCH_MOVES];
+  int allowed_move_count = 0;
+  bool root_restricted = false; // the root list holds only allowed moves
+  // Several lines: the best `line_count` root moves are searched per depth,
+  // the first `reported_lines` reported. The lines of the last completed
+  // depth (best first) and of the running one, preallocated.
+  int line_count = 1;
+  int reported_lines = 1;
+  bool searching_lines = false; // this depth searches several lines: no report before its end
+  std::unique_ptr<RootLine[]> line_store;
+  RootLine* lines_done = nullptr;
+  RootLine* lines_current = nullptr;
+  int lines_done_count = 0;
+  int mate_plies = 0; // a mate search: the longest mate wanted, in plies; 0 otherwise
+  int sel_depth = 0;  // the deepest ply reached in this iteration
+  std::uint32_t check_interval = TIME_CHECK_NODES;
+  // A limited strength: the node budget once the first depth is done, the
+  // margin of the choice among the lines, and its random source.
+  std::uint64_t strength_node_limit = 0;
+  int strength_margin = 0;
+  StrengthRandom strength_random;
   int iteration = 0;
   int root_score = 0;
   std::uint8_t age = 0;

@@ -20,19 +20,20 @@ struct StrengthAnchor {
   int margin;
 };
 
-// First estimate, not yet measured by matches: the depth a budget reaches in
-// middlegame positions (about 300 nodes: depth 1 and its captures; 5000:
-// depth 3 to 4; 100000: depth 6 to 7) against the usual rule that every ply
-// at low depth is worth 100 to 150 Elo, counted down from the full-strength
-// estimate at the last row. A calibration by matches replaces these rows
-// (and the last row's Elo, which is MaxStrengthElo).
+// First estimate, not yet measured by matches. The budgets complete these
+// depths in three opening and middlegame positions with the rows' line counts (searches
+// of one move each): 300 nodes depth 1, 1200 depth 1 to 2, 5000 depth 2 to 3,
+// 20000 depth 3 to 4, 100000 depth 5 to 6, 400000 depth 7 to 8. The Elo
+// column counts down from the full-strength estimate of the last row by the
+// usual 100 to 150 Elo a ply is worth at low depth. A calibration by matches
+// replaces these rows (and the last row's Elo, which is MaxStrengthElo).
 constexpr StrengthAnchor STRENGTH_TABLE[] = {
     {1000, 300, 4, 80},    //
     {1200, 1200, 4, 56},   //
     {1400, 5000, 3, 40},   //
     {1600, 20000, 3, 24},  //
     {1800, 100000, 2, 10}, //
-    {1900, 400000, 1, 0},  // full strength
+    {1900, 400000, 1, 0},  // full strength; its budget only sets the slope below it
 };
 
 int interpolate(int low, int high, double fraction) { return low + int(std::lround((high - low) * fraction)); }

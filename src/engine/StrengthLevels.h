@@ -4,8 +4,9 @@
 // move (fewer nodes: a shallower search that misses deeper tactics, as a
 // weaker player does) and a random choice among the best root moves, each
 // searched with its own line, within a score margin that shrinks as the Elo
-// grows. The Elo scale is the one of the engine matches the table was
-// measured with (StrengthLevels.cpp).
+// grows. The Elo scale is that of the Debian stockfish package playing at a
+// limited strength (UCI_Elo), against which matches calibrate the table
+// (StrengthLevels.cpp).
 
 #include <cstdint>
 #include <random>
