@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a Release build runs all tests, then a Debug
 # build with AddressSanitizer and UndefinedBehaviorSanitizer runs the unit tests.
+# Both replay the committed fuzz corpora (fuzz/corpus/<target>) through their
+# targets: the tests <target>_corpus_replay, labelled "unit".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -16,7 +18,7 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
-echo "== Debug build with sanitizers: unit tests"
+echo "== Debug build with sanitizers: unit tests and the fuzz corpora's replay"
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARN_SANITIZE=ON >/dev/null
 cmake --build build/sanitize
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
