@@ -8,8 +8,14 @@ all detected and reported. Games start from short opening lines, each line
 played once with each colour.
 
 usage: uci_match.py --engine CMD --opponent CMD --referee CMD
-                    [--opponent-option NAME=VALUE ...] [--games N]
-                    [--base SECONDS] [--increment SECONDS] [--pgn FILE]
+                    [--engine-option NAME=VALUE ...] [--opponent-option NAME=VALUE ...]
+                    [--games N] [--base SECONDS] [--increment SECONDS]
+                    [--moves-to-go N] [--pgn FILE] [--timings FILE]
+
+With --moves-to-go N the control repeats: each side gets --base seconds
+more after every N of its moves, and "go" carries "movestogo". The last line
+sums up the engine's games: results, losses on time, illegal moves, stalls
+(no answer within the clock and 5 seconds) and crashes, for each side.
 """
 
 import argparse
@@ -120,10 +126,24 @@ def insufficient(fen):
     return len(pieces) <= 1
 
 
-def play_game(white, black, referee, opening, base_ms, increment_ms):
-    """Returns (result, reason, moves, clocks): result 1-0, 0-1 or 1/2-1/2; clocks in ms, White's first."""
+# The kinds of failure a game can end with, as play_game's reasons name them.
+FAILURES = {"time": "lost on time", "illegal": "illegal move", "stall": "no answer within", "crash": "output ended"}
+
+
+def failure_kind(reason):
+    for kind, words in FAILURES.items():
+        if words in reason:
+            return kind
+    return "crash" if "cannot write" in reason else None
+
+
+def play_game(white, black, referee, opening, base_ms, increment_ms, moves_to_go=0, timings=None):
+    """Returns (result, reason, moves, clocks): result 1-0, 0-1 or 1/2-1/2; clocks in ms, White's first.
+    With `timings` (a file), writes a line per move: ply, the mover's name, its clock before the move
+    and the milliseconds the move took."""
     moves = opening.split()
     clocks = [base_ms, base_ms]  # white, black
+    played = [0, 0]  # moves each side has made in this game
     seen = {}
     for engine in (white, black):
         engine.new_game()
@@ -149,16 +169,24 @@ def play_game(white, black, referee, opening, base_ms, increment_ms):
         loser = "0-1" if side == 0 else "1-0"
         try:
             engine.send("position startpos moves " + " ".join(moves))
-            engine.send(f"go wtime {clocks[0]} btime {clocks[1]} winc {increment_ms} binc {increment_ms}")
+            go = f"go wtime {clocks[0]} btime {clocks[1]} winc {increment_ms} binc {increment_ms}"
+            if moves_to_go:
+                go += f" movestogo {moves_to_go - played[side] % moves_to_go}"
+            engine.send(go)
             start = time.monotonic()
             line, _ = engine.wait_for("bestmove", clocks[side] / 1000 + 5)
             used = int((time.monotonic() - start) * 1000)
         except EngineError as error:
             return loser, f"{engine.name} failed: {error}", moves, clocks
+        if timings:
+            timings.write(f"{len(moves)} {engine.name} {clocks[side]} {used}\n")
         clocks[side] -= used
         if clocks[side] < 0:
             return loser, f"{engine.name} lost on time", moves, clocks
         clocks[side] += increment_ms
+        played[side] += 1
+        if moves_to_go and played[side] % moves_to_go == 0:
+            clocks[side] += base_ms
         parts = line.split()
         move = parts[1] if len(parts) > 1 else ""
         if move not in legal:
@@ -171,41 +199,53 @@ def main():
     parser.add_argument("--engine", required=True)
     parser.add_argument("--opponent", required=True)
     parser.add_argument("--referee", required=True)
+    parser.add_argument("--engine-option", action="append", default=[])
     parser.add_argument("--opponent-option", action="append", default=[])
     parser.add_argument("--games", type=int, default=20)
     parser.add_argument("--base", type=float, default=10)
     parser.add_argument("--increment", type=float, default=0.1)
+    parser.add_argument("--moves-to-go", type=int, default=0)
     parser.add_argument("--pgn")
+    parser.add_argument("--timings", help="file for a line per move: ply, mover, clock before (ms), time taken (ms)")
     args = parser.parse_args()
 
     engine = Engine(args.engine, "engine")
     opponent = Engine(args.opponent, "opponent")
     referee = Referee(args.referee, "referee")
+    engine_options = [tuple(option.split("=", 1)) for option in args.engine_option]
     options = [tuple(option.split("=", 1)) for option in args.opponent_option]
-    engine.start([])
+    engine.start(engine_options)
     opponent.start(options)
     referee.start([])
 
     score = {"win": 0, "draw": 0, "loss": 0}
     failures = 0
+    counts = {side: {kind: 0 for kind in FAILURES} for side in ("engine", "opponent")}
     pgn = open(args.pgn, "w") if args.pgn else None
+    timings = open(args.timings, "w") if args.timings else None
     for game in range(args.games):
         opening = OPENINGS[(game // 2) % len(OPENINGS)]
         engine_white = game % 2 == 0
         white, black = (engine, opponent) if engine_white else (opponent, engine)
         result, reason, moves, clocks = play_game(white, black, referee, opening, int(args.base * 1000),
-                                                  int(args.increment * 1000))
+                                                  int(args.increment * 1000), args.moves_to_go, timings)
+        kind = failure_kind(reason)
+        if kind:
+            counts["engine" if reason.startswith("engine") else "opponent"][kind] += 1
         if result == "1/2-1/2":
             score["draw"] += 1
         elif (result == "1-0") == engine_white:
             score["win"] += 1
         else:
             score["loss"] += 1
-        if "engine" in reason and ("failed" in reason or "illegal" in reason or "time" in reason):
+        if kind and reason.startswith("engine"):
             failures += 1
         print(f"game {game + 1}: engine {'white' if engine_white else 'black'}, {result} ({reason}), "
               f"{len(moves)} plies, engine's clock left {clocks[0 if engine_white else 1] / 1000:.1f} s; "
               f"total +{score['win']} ={score['draw']} -{score['loss']}", flush=True)
+        if timings:
+            timings.write(f"game {game + 1} {result} {reason}\n")
+            timings.flush()
         if pgn:
             pgn.write(f'[Round "{game + 1}"]\n[White "{"Tarn" if engine_white else "Opponent"}"]\n'
                       f'[Black "{"Opponent" if engine_white else "Tarn"}"]\n[Result "{result}"]\n'
@@ -213,9 +253,12 @@ def main():
         if engine.process.poll() is not None:
             print("engine process ended; restarting it", flush=True)
             engine = Engine(args.engine, "engine")
-            engine.start([])
+            engine.start(engine_options)
     print(f"result: +{score['win']} ={score['draw']} -{score['loss']}, engine failures (illegal move, crash, "
           f"time): {failures}")
+    for side in ("engine", "opponent"):
+        print(f"{side}: " + ", ".join(f"{FAILURES[kind].replace(' within', '')}: {counts[side][kind]}"
+                                      for kind in FAILURES))
     for process in (engine, opponent, referee):
         process.quit()
     return 1 if failures else 0

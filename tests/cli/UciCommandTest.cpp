@@ -1,8 +1,10 @@
 // tarn-cli's engine protocol, driven line by line as a GUI would drive it.
 
+#include "board/Attacks.h"
 #include "board/EngineMoveText.h"
 #include "board/Fen.h"
 #include "board/MakeMove.h"
+#include "board/MoveGeneration.h"
 #include "board/Position.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +14,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
+#include <limits>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -139,7 +146,291 @@ void expectLegalBestMove(const std::string& line, Position position) {
   }
 }
 
-TEST(UciSession, HandshakeSearchesStopAndPonder) {
+// The value after `word` in an info line ("depth" in "info depth 5 ..."), -1 when it has none.
+long long fieldOf(const std::string& line, const std::string& word) {
+  std::istringstream words(line);
+  for (std::string each; words >> each;)
+    if (each == word) {
+      long long value = -1;
+      words >> value;
+      return value;
+    }
+  return -1;
+}
+
+// The moves after "pv" in an info line.
+std::vector<std::string> lineMoves(const std::string& line) {
+  const std::size_t at = line.find(" pv ");
+  std::vector<std::string> moves;
+  if (at == std::string::npos) return moves;
+  std::istringstream words(line.substr(at + 4));
+  for (std::string move; words >> move;) moves.push_back(move);
+  return moves;
+}
+
+bool startsWith(const std::string& line, const std::string& prefix) { return line.rfind(prefix, 0) == 0; }
+
+// The lines of the transcript that start with the prefix.
+std::vector<std::string> linesStarting(const std::vector<std::string>& seen, const std::string& prefix) {
+  std::vector<std::string> found;
+  for (const std::string& line : seen)
+    if (startsWith(line, prefix)) found.push_back(line);
+  return found;
+}
+
+// Where the first line starting with the prefix is; the transcript's size when none does.
+std::size_t indexOf(const std::vector<std::string>& seen, const std::string& prefix) {
+  std::size_t i = 0;
+  while (i < seen.size() && !startsWith(seen[i], prefix)) ++i;
+  return i;
+}
+
+// The move of a "bestmove" line.
+std::string bestMoveOf(const std::string& line) {
+  std::istringstream words(line);
+  std::string keyword, move;
+  words >> keyword >> move;
+  return move;
+}
+
+Position fromFen(const std::string& fen) {
+  Position position;
+  EXPECT_TRUE(SetFromFen(position, fen)) << fen;
+  return position;
+}
+
+bool isCheckmate(Position position) {
+  Move moves[MAX_MOVES];
+  return GenerateLegalMoves(position, moves) == 0 && !NotInCheck(position);
+}
+
+// Whether the move, played in the position, mates in two whatever the reply.
+bool matesInTwo(Position position, const std::string& text) {
+  const Move move = ParseEngineMove(position, text);
+  if (move.isNull()) return false;
+  MakeMove(position, move);
+  Move replies[MAX_MOVES];
+  const int replyCount = GenerateLegalMoves(position, replies);
+  for (int r = 0; r < replyCount; ++r) {
+    Position afterReply = position;
+    MakeMove(afterReply, replies[r]);
+    Move finishes[MAX_MOVES];
+    const int finishCount = GenerateLegalMoves(afterReply, finishes);
+    bool mates = false;
+    for (int f = 0; f < finishCount && !mates; ++f) {
+      Position end = afterReply;
+      MakeMove(end, finishes[f]);
+      mates = isCheckmate(end);
+    }
+    if (!mates) return false;
+  }
+  return replyCount > 0 || isCheckmate(position);
+}
+
+// Légal's mate: 1.Nf6+ gxf6 2.Bxf7#.
+constexpr const char* MATE_IN_TWO_FEN = "r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1";
+constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+constexpr const char* AFTER_E4_FEN = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1";
+// Slack over a node limit: the search looks at its budget every thousand nodes.
+constexpr long long NODE_CHECK_SLACK = 2000;
+
+// What a GUI sends, without waiting for answers, and what must come back.
+struct GuiExchange {
+  const char* name;
+  std::vector<std::string> commands;
+  const char* until; // the answer that ends the exchange ...
+  int count;         // ... when it has come this many times
+  std::function<void(const std::vector<std::string>& transcript)> check;
+};
+
+class UciExchange : public testing::TestWithParam<GuiExchange> {};
+
+TEST_P(UciExchange, AnswersAsAGuiExpects) {
+  const GuiExchange& exchange = GetParam();
+  EngineProcess engine;
+  ASSERT_TRUE(engine.started());
+  for (const std::string& command : exchange.commands) engine.send(command);
+  for (int i = 0; i < exchange.count; ++i)
+    ASSERT_FALSE(engine.waitFor(exchange.until, HANG_BOUND_MS).empty())
+        << "answer " << i + 1 << " of " << exchange.count << " ('" << exchange.until << "') did not come";
+  engine.send("quit");
+  EXPECT_EQ(engine.finish(), 0);
+  for (const std::string& line : engine.seen) EXPECT_EQ(line.find("ignored"), std::string::npos) << line;
+  exchange.check(engine.seen);
+}
+
+const GuiExchange GUI_EXCHANGES[] = {
+    {"PositionAndGoBeforeTheBestMoveStartASecondSearch",
+     {"position startpos", "go depth 5", "position startpos moves e2e4", "go depth 4"},
+     "bestmove",
+     2,
+     [](const std::vector<std::string>& transcript) {
+       const auto best = linesStarting(transcript, "bestmove");
+       ASSERT_EQ(best.size(), 2u);
+       // White's move for the first search, Black's for the second.
+       expectLegalBestMove(best[0], fromFen(START_FEN));
+       expectLegalBestMove(best[1], fromFen(AFTER_E4_FEN));
+     }},
+    {"IsReadyDuringALongSearchIsAnsweredBeforeItsMove",
+     {"position startpos", "go depth 40", "isready", "stop"},
+     "bestmove",
+     1,
+     [](const std::vector<std::string>& transcript) {
+       EXPECT_LT(indexOf(transcript, "readyok"), indexOf(transcript, "bestmove"));
+     }},
+    {"SetOptionDuringPonderingTakesEffectForTheNextSearch",
+     {"position startpos moves e2e4", "go ponder wtime 5000 btime 5000", "setoption name MultiPV value 2", "stop",
+      "go depth 3"},
+     "bestmove",
+     2,
+     [](const std::vector<std::string>& transcript) {
+       const std::size_t firstMove = indexOf(transcript, "bestmove");
+       bool twoLinesBefore = false, twoLinesAfter = false;
+       for (std::size_t i = 0; i < transcript.size(); ++i)
+         (i < firstMove ? twoLinesBefore : twoLinesAfter) |= fieldOf(transcript[i], "multipv") == 2;
+       EXPECT_FALSE(twoLinesBefore);
+       EXPECT_TRUE(twoLinesAfter);
+       EXPECT_TRUE(linesStarting(transcript, "info string").empty());
+     }},
+    {"GoMateFindsTheMateInTwo",
+     {std::string("position fen ") + MATE_IN_TWO_FEN, "go mate 2"},
+     "bestmove",
+     1,
+     [](const std::vector<std::string>& transcript) {
+       const std::string best = bestMoveOf(linesStarting(transcript, "bestmove")[0]);
+       EXPECT_TRUE(matesInTwo(fromFen(MATE_IN_TWO_FEN), best)) << best;
+       bool scored = false;
+       for (const std::string& line : transcript) scored |= line.find(" score mate 2 ") != std::string::npos;
+       EXPECT_TRUE(scored);
+     }},
+    {"GoNodesStopsAtTheNodeCount",
+     {"position startpos", "go nodes 20000"},
+     "bestmove",
+     1,
+     [](const std::vector<std::string>& transcript) {
+       expectLegalBestMove(linesStarting(transcript, "bestmove")[0], Position());
+       for (const std::string& line : linesStarting(transcript, "info depth"))
+         EXPECT_LE(fieldOf(line, "nodes"), 20000 + NODE_CHECK_SLACK) << line;
+     }},
+    {"GoDepthSearchesToThatDepth",
+     {"position startpos", "go depth 4"},
+     "bestmove",
+     1,
+     [](const std::vector<std::string>& transcript) {
+       long long deepest = 0;
+       for (const std::string& line : linesStarting(transcript, "info depth"))
+         deepest = std::max(deepest, fieldOf(line, "depth"));
+       EXPECT_EQ(deepest, 4);
+     }},
+    {"GoMoveTimeEndsTheSearch",
+     {"position startpos", "go movetime 200"},
+     "bestmove",
+     1,
+     [](const std::vector<std::string>& transcript) {
+       expectLegalBestMove(linesStarting(transcript, "bestmove")[0], Position());
+     }},
+    {"SearchMovesKeepsToTheListedMoves",
+     {"position startpos", "go depth 5 searchmoves a2a3 h2h4"},
+     "bestmove",
+     1,
+     [](const std::vector<std::string>& transcript) {
+       const std::string best = bestMoveOf(linesStarting(transcript, "bestmove")[0]);
+       EXPECT_TRUE(best == "a2a3" || best == "h2h4") << best;
+       for (const std::string& line : linesStarting(transcript, "info depth")) {
+         const auto moves = lineMoves(line);
+         ASSERT_FALSE(moves.empty()) << line;
+         EXPECT_TRUE(moves[0] == "a2a3" || moves[0] == "h2h4") << line;
+       }
+     }},
+    {"DepthAndTimeTogetherTheDepthEndsFirst",
+     {"position startpos", "go depth 3 movetime 600000"},
+     "bestmove",
+     1,
+     [](const std::vector<std::string>& transcript) {
+       long long deepest = 0;
+       for (const std::string& line : linesStarting(transcript, "info depth"))
+         deepest = std::max(deepest, fieldOf(line, "depth"));
+       EXPECT_EQ(deepest, 3);
+     }},
+    {"DepthAndTimeTogetherTheClockEndsFirst",
+     {"position startpos", "go depth 40 wtime 2000 btime 2000"},
+     "bestmove",
+     1,
+     [](const std::vector<std::string>& transcript) {
+       expectLegalBestMove(linesStarting(transcript, "bestmove")[0], Position());
+     }},
+    {"MultiPvThreeGivesThreeDistinctMovesPerDepthInScoreOrder",
+     {"setoption name MultiPV value 3", "position startpos", "go depth 5"},
+     "bestmove",
+     1,
+     [](const std::vector<std::string>& transcript) {
+       // The last line of each number at each depth.
+       std::map<long long, std::map<long long, std::string>> lines;
+       for (const std::string& line : linesStarting(transcript, "info depth"))
+         lines[fieldOf(line, "depth")][fieldOf(line, "multipv")] = line;
+       ASSERT_EQ(lines.size(), 5u);
+       for (const auto& [depth, numbered] : lines) {
+         ASSERT_EQ(numbered.size(), 3u) << "depth " << depth;
+         std::set<std::string> firstMoves;
+         long long previousScore = std::numeric_limits<long long>::max();
+         for (const auto& [number, line] : numbered) {
+           ASSERT_FALSE(lineMoves(line).empty()) << line;
+           firstMoves.insert(lineMoves(line)[0]);
+           EXPECT_LE(fieldOf(line, "cp"), previousScore) << line;
+           previousScore = fieldOf(line, "cp");
+         }
+         EXPECT_EQ(firstMoves.size(), 3u) << "depth " << depth;
+       }
+     }},
+    {"AnOutOfRangeValueKeepsTheOldOne",
+     {"setoption name MultiPV value 2", "setoption name MultiPV value 257", "setoption name Hash value 0",
+      "position startpos", "go depth 3"},
+     "bestmove",
+     1,
+     [](const std::vector<std::string>& transcript) {
+       EXPECT_EQ(linesStarting(transcript, "info string").size(), 2u);
+       bool second = false, third = false;
+       for (const std::string& line : transcript) {
+         second |= fieldOf(line, "multipv") == 2;
+         third |= fieldOf(line, "multipv") == 3;
+       }
+       EXPECT_TRUE(second);
+       EXPECT_FALSE(third);
+     }},
+    {"StopAnswersAnInfiniteSearch",
+     {"position startpos", "go infinite", "stop"},
+     "bestmove",
+     1,
+     [](const std::vector<std::string>& transcript) {
+       expectLegalBestMove(linesStarting(transcript, "bestmove")[0], Position());
+     }},
+    {"GoPerftCountsPerMoveAndInAll",
+     {"position startpos", "go perft 3"},
+     "Nodes searched",
+     1,
+     [](const std::vector<std::string>& transcript) {
+       EXPECT_EQ(linesStarting(transcript, "Nodes searched")[0], "Nodes searched: 8902");
+       int moves = 0;
+       for (const std::string& line : transcript) moves += line.find(": ") == 4 ? 1 : 0;
+       EXPECT_EQ(moves, 20);
+     }},
+    {"OwnBookAnswersFromTheBookAndSaysSo",
+     {"setoption name OwnBook value true", "position startpos", "go wtime 60000 btime 60000"},
+     "bestmove",
+     1,
+     [](const std::vector<std::string>& transcript) {
+       const std::string best = linesStarting(transcript, "bestmove")[0];
+       expectLegalBestMove(best, Position());
+       const auto remarks = linesStarting(transcript, "info string book move ");
+       ASSERT_EQ(remarks.size(), 1u);
+       EXPECT_EQ(remarks[0], "info string book move " + bestMoveOf(best));
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Gui, UciExchange, testing::ValuesIn(GUI_EXCHANGES),
+                         [](const testing::TestParamInfo<GuiExchange>& info) { return info.param.name; });
+
+TEST(UciCommand, HandshakeSearchesStopAndPonder) {
   EngineProcess engine;
   ASSERT_TRUE(engine.started());
 
@@ -199,11 +490,13 @@ TEST(UciSession, HandshakeSearchesStopAndPonder) {
   EXPECT_EQ(engine.finish(), 0);
 }
 
-TEST(UciSession, MalformedLinesGetAnInfoStringAndNothingBreaks) {
+TEST(UciCommand, MalformedLinesGetAnInfoStringAndNothingBreaks) {
   EngineProcess engine;
   ASSERT_TRUE(engine.started());
-  for (const char* line : {"hello there", "position", "position fen 8/8/8 w - - 0 1", "position startpos moves e2e5",
-                           "go depth x", "setoption name Hash value lots", "setoption name Nonsense value 1"}) {
+  for (const char* line :
+       {"hello there", "position", "position fen 8/8/8 w - - 0 1", "position startpos moves e2e5", "go depth x",
+        "go depth 5 sideways", "go searchmoves", "go searchmoves e2e5", "go perft 0", "debug maybe",
+        "setoption name Hash value lots", "setoption name Nonsense value 1", "setoption name Ponder value yes"}) {
     engine.send(line);
     const std::string answer = engine.waitFor("info string", HANG_BOUND_MS);
     EXPECT_FALSE(answer.empty()) << line;

@@ -1,0 +1,60 @@
+#pragma once
+
+// The "info" lines a GUI shows while the engine searches: one line per new
+// best line (depth, selective depth, line number, score and bound, nodes,
+// speed, table fill, time and the line itself), the node count once a
+// second, and the root move being searched once a search has run a second.
+
+#include "board/Move.h"
+#include "cli/UciOutput.h"
+#include "engine/SearchStats.h"
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace tarn::cli {
+
+// "cp N" in centipawns, or "mate N" in moves (negative when the engine is mated).
+std::string ScoreText(int value);
+// The info line of a report made `elapsedMicroseconds` after the search began.
+// The time is in whole milliseconds; the speed is counted from the
+// microseconds, so neither is 0 once a millisecond has passed.
+std::string ProgressLine(const SearchStats& stats, std::int64_t elapsedMicroseconds);
+
+class UciInfoDisplay final : public SearchDisplay {
+public:
+  explicit UciInfoDisplay(UciOutput& output) : output_(output) {}
+
+  // Between searches: the clock of the lines starts now and the lines shown
+  // so far are forgotten.
+  void startSearch();
+  // The reply the engine expects to `best`, from the latest first line
+  // shown; NO_MOVE when that line starts with another move or has one move.
+  Move expectedReply(const Move& best) const;
+
+  void showProgress(const SearchStats& stats) override;
+  void showNodes(std::uint64_t nodes) override;
+  void showCurrentMove(const Move& move, int number, int depth) override;
+
+private:
+  struct ShownLine {
+    int depth = 0;
+    int value = 0;
+    int bound = SCORE_EXACT;
+    std::string moves; // engine-form moves, each followed by a blank
+  };
+  static bool repeats(const ShownLine& earlier, const ShownLine& latest);
+  std::int64_t elapsedMicroseconds() const;
+
+  UciOutput& output_;
+  mutable std::mutex mutex_; // guards the members below
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  // Per line number, the last line shown: a report that repeats it is not shown.
+  std::vector<ShownLine> shown_;
+  Move firstLine_[2] = {NO_MOVE, NO_MOVE};
+};
+
+} // namespace tarn::cli

@@ -1,0 +1,355 @@
+// The engine protocol's session driven in-process, as a fuzz target drives
+// it: lines in, the end of the input, answers out; and its parts: the go
+// parameters, the time plan, the options and the info lines.
+
+#include "cli/UciSession.h"
+#include "board/EngineMoveText.h"
+#include "board/Position.h"
+#include "cli/UciGoParameters.h"
+#include "cli/UciInfoDisplay.h"
+#include "cli/UciOptions.h"
+#include "cli/UciTimePlan.h"
+#include "engine/SearchRequest.h"
+#include "engine/Searcher.h"
+#include "engine/StrengthLevels.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tarn::cli {
+namespace {
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+int countStarting(const std::vector<std::string>& lines, const std::string& prefix) {
+  int count = 0;
+  for (const std::string& line : lines) count += line.rfind(prefix, 0) == 0 ? 1 : 0;
+  return count;
+}
+
+// Feeds the lines to a session with instant searches, ends the input and
+// returns every line written. No sleeping: finish() returns once the last
+// search has answered.
+std::vector<std::string> runSession(const std::vector<std::string>& input) {
+  std::ostringstream out;
+  {
+    UciSession session(out, UciSessionLimits::InstantSearches());
+    for (const std::string& line : input)
+      if (!session.handleLine(line)) break;
+    session.finish();
+  }
+  return splitLines(out.str());
+}
+
+struct SessionCase {
+  const char* name;
+  std::vector<std::string> input;
+  int bestMoves; // "bestmove" lines that must come back
+};
+
+class UciSessionInput : public testing::TestWithParam<SessionCase> {};
+
+// Every "go" is answered once, whatever came before it and however open it
+// is: one that waits for a running search runs after it, and the end of the
+// input ends an infinite or pondering search.
+TEST_P(UciSessionInput, EveryGoIsAnsweredOnce) {
+  const SessionCase& session = GetParam();
+  const auto lines = runSession(session.input);
+  EXPECT_EQ(countStarting(lines, "bestmove"), session.bestMoves);
+  for (const std::string& line : lines) EXPECT_EQ(line.find("ignored"), std::string::npos) << line;
+}
+
+const SessionCase SESSION_CASES[] = {
+    {"PlainGo", {"position startpos", "go"}, 1},
+    {"EveryLimit",
+     {"go depth 3", "go nodes 100", "go movetime 20", "go mate 2", "go wtime 1000 btime 1000 winc 10 binc 10",
+      "go wtime 500 btime 500 movestogo 3", "go searchmoves e2e4 d2d4 depth 2", "go depth 2 movetime 1000"},
+     8},
+    {"InfiniteEndedByTheEndOfInput", {"position startpos moves e2e4", "go infinite"}, 1},
+    {"PonderEndedByTheEndOfInput", {"go ponder wtime 1000 btime 1000"}, 1},
+    {"GoQueuedBehindAnInfiniteSearch", {"go infinite", "position startpos moves d2d4", "go depth 2", "go infinite"}, 3},
+    {"OptionsQueuedBehindASearch",
+     {"go infinite", "setoption name MultiPV value 3", "ucinewgame", "debug on", "go depth 2", "stop"},
+     2},
+    {"PonderHitThenTheClock", {"go ponder wtime 1000 btime 1000 winc 10 binc 10", "ponderhit"}, 1},
+    {"MateAndStalemateOnTheBoard",
+     {"position fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "go depth 3", "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",
+      "go depth 3"},
+     2},
+    {"MalformedGoStartsNothing", {"go depth", "go nodes -5", "go searchmoves", "go sideways", "go perft 9"}, 0},
+    {"PerftGivesNoBestMove", {"go perft 2"}, 0},
+    {"QuitDropsWhatWaits", {"go infinite", "go depth 2", "quit", "go depth 2"}, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Inputs, UciSessionInput, testing::ValuesIn(SESSION_CASES),
+                         [](const testing::TestParamInfo<SessionCase>& info) { return info.param.name; });
+
+TEST(UciSession, UnknownAndMalformedLinesGetOneInfoStringEach) {
+  for (const char* line : {"hello", "position", "position fen 8/8/8 w - - 0 1", "position startpos moves e2e5",
+                           "position startpos sideways", "go depth x", "go movetime 0", "go searchmoves z9z9",
+                           "setoption", "setoption name Hash value 99999", "setoption name MultiPV value 0",
+                           "setoption name UCI_Elo value 1", "setoption name Nonsense value 1", "debug sideways"}) {
+    const auto lines = runSession({line});
+    ASSERT_EQ(lines.size(), 1u) << line;
+    EXPECT_EQ(lines[0].rfind("info string ", 0), 0u) << line;
+  }
+  // None of them moved the position away from the start.
+  const auto lines = runSession({"position startpos moves e2e5", "go depth 1"});
+  Position start;
+  const std::string best = lines.back().substr(std::string("bestmove ").size(), 4);
+  EXPECT_FALSE(ParseEngineMove(start, best).isNull()) << lines.back();
+}
+
+TEST(UciSession, PerftCountsEachMoveAndTheTotal) {
+  const auto lines = runSession({"position startpos", "go perft 2"});
+  EXPECT_EQ(countStarting(lines, "e2e4: 20"), 1);
+  EXPECT_EQ(lines.back(), "Nodes searched: 400");
+}
+
+// The go parameters ------------------------------------------------------
+
+TEST(UciGoParameters, ReadsEveryParameterAloneAndCombined) {
+  GoParameters parameters;
+  std::string error;
+  ASSERT_TRUE(ParseGoParameters("wtime 1000 btime -20 winc 10 binc 20 movestogo 7 depth 9 nodes 5000 movetime 300 "
+                                "mate 3 infinite ponder searchmoves e2e4 d2d4 perft 2",
+                                parameters, error))
+      << error;
+  EXPECT_EQ(parameters.wtime, 1000);
+  EXPECT_EQ(parameters.btime, -20);
+  EXPECT_EQ(parameters.winc, 10);
+  EXPECT_EQ(parameters.binc, 20);
+  EXPECT_EQ(parameters.movestogo, 7);
+  EXPECT_EQ(parameters.depth, 9);
+  EXPECT_EQ(parameters.nodes, 5000);
+  EXPECT_EQ(parameters.movetime, 300);
+  EXPECT_EQ(parameters.mate, 3);
+  EXPECT_EQ(parameters.perft, 2);
+  EXPECT_TRUE(parameters.infinite);
+  EXPECT_TRUE(parameters.ponder);
+  EXPECT_EQ(parameters.searchMoves, (std::vector<std::string>{"e2e4", "d2d4"}));
+}
+
+TEST(UciGoParameters, RefusesWhatItCannotRead) {
+  for (const char* text : {"depth", "depth 0", "depth x", "nodes 0", "movestogo 0", "winc -1", "mate 0", "perft 99",
+                           "searchmoves", "searchmoves depth 3", "sideways", "movetime 1.5"}) {
+    GoParameters parameters;
+    std::string error;
+    EXPECT_FALSE(ParseGoParameters(text, parameters, error)) << text;
+    EXPECT_FALSE(error.empty()) << text;
+  }
+}
+
+// The time plan ----------------------------------------------------------
+
+GoParameters clock(long long white, long long black, long long increment = 0, long long movesToGo = 0) {
+  GoParameters parameters;
+  parameters.wtime = white;
+  parameters.btime = black;
+  parameters.winc = parameters.binc = increment;
+  parameters.movestogo = movesToGo;
+  return parameters;
+}
+
+TEST(UciTimePlan, StaysWithinTheClockForEveryShapeOfControl) {
+  struct Case {
+    GoParameters parameters;
+    int side;
+  };
+  const Case cases[] = {
+      {clock(1000, 1000, 10), WHITE},     {clock(60, 60, 10), WHITE},         {clock(5, 5, 0), BLACK},
+      {clock(300000, 10, 0), BLACK},      {clock(10000, 10000, 0, 1), WHITE}, {clock(10000, 10000, 0, 2), WHITE},
+      {clock(10000, 10000, 5000), WHITE}, {clock(-30, -30, 0), WHITE},
+  };
+  for (const Case& each : cases) {
+    const TimePlan plan = PlanSearchTime(each.parameters, each.side, DEFAULT_MOVE_OVERHEAD_MS);
+    const long long remaining = each.side == WHITE ? each.parameters.wtime : each.parameters.btime;
+    const long long available = std::max(remaining - DEFAULT_MOVE_OVERHEAD_MS, 1LL);
+    EXPECT_EQ(plan.timing_mode, MANAGED);
+    EXPECT_GE(plan.deadline_ms, 1);
+    // The hard limit leaves room for the rest of the game (all of it only when a single millisecond is left).
+    EXPECT_LE(plan.deadline_ms, std::max(available / 2, 1LL)) << remaining;
+    EXPECT_LE(plan.target_cs * 10 + plan.extra_cs * 10, std::uint32_t(plan.deadline_ms)) << remaining;
+  }
+}
+
+TEST(UciTimePlan, UsesTheIncrementAndMovesToGo) {
+  const auto deadline = [](const GoParameters& parameters) {
+    return PlanSearchTime(parameters, WHITE, DEFAULT_MOVE_OVERHEAD_MS).deadline_ms;
+  };
+  EXPECT_GT(deadline(clock(60000, 60000, 1000)), deadline(clock(60000, 60000, 0)));
+  EXPECT_GT(deadline(clock(60000, 60000, 0, 5)), deadline(clock(60000, 60000, 0, 40)));
+  EXPECT_GT(deadline(clock(60000, 60000, 0, 1)), deadline(clock(60000, 60000, 0, 2)));
+  // Black's clock for Black.
+  EXPECT_GT(PlanSearchTime(clock(1000, 60000), BLACK, 0).deadline_ms,
+            PlanSearchTime(clock(1000, 60000), WHITE, 0).deadline_ms);
+  // The overhead is kept back.
+  EXPECT_GT(PlanSearchTime(clock(2000, 2000), WHITE, 0).deadline_ms,
+            PlanSearchTime(clock(2000, 2000), WHITE, 1000).deadline_ms);
+}
+
+TEST(UciTimePlan, MoveTimeInfiniteAndNoClock) {
+  GoParameters moveTime;
+  moveTime.movetime = 1000;
+  EXPECT_EQ(PlanSearchTime(moveTime, WHITE, 60).timing_mode, FIXED_TIME);
+  EXPECT_EQ(PlanSearchTime(moveTime, WHITE, 60).deadline_ms, 940);
+  // The overhead never takes more than half of a short move time.
+  moveTime.movetime = 50;
+  EXPECT_EQ(PlanSearchTime(moveTime, WHITE, 60).deadline_ms, 25);
+
+  GoParameters infinite = clock(1000, 1000);
+  infinite.infinite = true;
+  EXPECT_EQ(PlanSearchTime(infinite, WHITE, 60).deadline_ms, 0);
+  EXPECT_EQ(PlanSearchTime(infinite, WHITE, 60).timing_mode, UNTIMED);
+  // Only Black's clock given: White searches without a time limit.
+  EXPECT_EQ(PlanSearchTime(clock(NOT_GIVEN, 1000), WHITE, 60).timing_mode, UNTIMED);
+}
+
+// The options ------------------------------------------------------------
+
+TEST(UciOptions, DeclaresEveryOptionWithItsRange) {
+  const UciOptions options;
+  const auto declarations = options.declarations();
+  const std::string top = std::to_string(MaxStrengthElo());
+  for (const std::string& expected :
+       {std::string("option name Hash type spin default 16 min 1 max 4096"),
+        std::string("option name Clear Hash type button"), std::string("option name Ponder type check default false"),
+        std::string("option name OwnBook type check default false"),
+        std::string("option name MultiPV type spin default 1 min 1 max 256"),
+        std::string("option name UCI_LimitStrength type check default false"),
+        "option name UCI_Elo type spin default " + top + " min " + std::to_string(MIN_STRENGTH_ELO) + " max " + top,
+        std::string("option name Move Overhead type spin default 60 min 0 max 5000"),
+        std::string("option name NullDepth type spin default 2 min 0 max 4"),
+        std::string("option name History type check default true")})
+    EXPECT_NE(std::find(declarations.begin(), declarations.end(), expected), declarations.end()) << expected;
+}
+
+TEST(UciOptions, AcceptsValuesInRangeAndKeepsTheOldOneOtherwise) {
+  struct Case {
+    const char* line;
+    bool accepted;
+    OptionAction action;
+  };
+  const Case cases[] = {
+      {"name Hash value 64", true, OptionAction::NewTableSize},
+      {"name Hash value 0", false, OptionAction::None},
+      {"name Hash value 4097", false, OptionAction::None},
+      {"name Clear Hash", true, OptionAction::ClearTable},
+      {"name clear hash", true, OptionAction::ClearTable},
+      {"name MultiPV value 256", true, OptionAction::None},
+      {"name MultiPV value 257", false, OptionAction::None},
+      {"name multipv value 0", false, OptionAction::None},
+      {"name Move Overhead value 5001", false, OptionAction::None},
+      {"name OwnBook value maybe", false, OptionAction::None},
+      {"name OwnBook value TRUE", true, OptionAction::None},
+      {"name UCI_Elo value 999", false, OptionAction::None},
+      {"name Killers value 3", false, OptionAction::None},
+      {"name Hash value", false, OptionAction::None},
+      {"name", false, OptionAction::None},
+      {"value 3", false, OptionAction::None},
+  };
+  for (const Case& each : cases) {
+    UciOptions options;
+    const UciOptions before = options;
+    std::string error;
+    EXPECT_EQ(options.set(each.line, error), each.action) << each.line;
+    EXPECT_EQ(error.empty(), each.accepted) << each.line << ": " << error;
+    if (!each.accepted) {
+      EXPECT_EQ(options.hashMb, before.hashMb) << each.line;
+      EXPECT_EQ(options.multiPv, before.multiPv) << each.line;
+      EXPECT_EQ(options.moveOverheadMs, before.moveOverheadMs) << each.line;
+      EXPECT_EQ(options.elo, before.elo) << each.line;
+      EXPECT_EQ(options.ownBook, before.ownBook) << each.line;
+      EXPECT_EQ(options.killerSlots, before.killerSlots) << each.line;
+    }
+  }
+}
+
+TEST(UciOptions, ValuesReachTheSearchRequestAndTuning) {
+  UciOptions options;
+  std::string error;
+  EXPECT_EQ(options.strengthElo(), FULL_STRENGTH);
+  options.set("name UCI_Elo value " + std::to_string(MIN_STRENGTH_ELO), error);
+  EXPECT_EQ(options.strengthElo(), FULL_STRENGTH); // not limited yet
+  options.set("name UCI_LimitStrength value true", error);
+  EXPECT_EQ(options.strengthElo(), MIN_STRENGTH_ELO);
+  options.set("name Move Overhead value 250", error);
+  EXPECT_EQ(options.moveOverheadMs, 250);
+  options.set("name NullDepth value 0", error);
+  options.set("name History value false", error);
+  EXPECT_EQ(options.tuning().nullDepth, 0);
+  EXPECT_FALSE(options.tuning().useHistory);
+  EXPECT_TRUE(error.empty()) << error;
+}
+
+// The info lines ---------------------------------------------------------
+
+SearchStats statsWith(int depth, int value, std::uint64_t nodes, int bound = SCORE_EXACT) {
+  SearchStats stats;
+  stats.depth = depth;
+  stats.sel_depth = depth + 3;
+  stats.value = value;
+  stats.num_nodes = nodes;
+  stats.bound = bound;
+  stats.hash_full = 12;
+  return stats;
+}
+
+TEST(UciInfoDisplay, ProgressLineFields) {
+  struct Case {
+    SearchStats stats;
+    std::int64_t elapsedMicroseconds;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {statsWith(5, 64, 3000), 1500,
+       "info depth 5 seldepth 8 multipv 1 score cp 100 nodes 3000 nps 2000000 hashfull 12 tbhits 0 time 1"},
+      // Under a millisecond the time is 0 but the speed is still counted.
+      {statsWith(1, -32, 20), 400,
+       "info depth 1 seldepth 4 multipv 1 score cp -50 nodes 20 nps 50000 hashfull 12 tbhits 0 time 0"},
+      {statsWith(7, 10, 5000, SCORE_LOWER_BOUND), 2000000,
+       "info depth 7 seldepth 10 multipv 1 score cp 15 lowerbound nodes 5000 nps 2500 hashfull 12 tbhits 0 time 2000"},
+      {statsWith(7, 10, 5000, SCORE_UPPER_BOUND), 2000000,
+       "info depth 7 seldepth 10 multipv 1 score cp 15 upperbound nodes 5000 nps 2500 hashfull 12 tbhits 0 time 2000"},
+      {statsWith(3, MATE - 3, 100), 1000,
+       "info depth 3 seldepth 6 multipv 1 score mate 2 nodes 100 nps 100000 hashfull 12 tbhits 0 time 1"},
+      {statsWith(3, -(MATE - 2), 100), 1000,
+       "info depth 3 seldepth 6 multipv 1 score mate -1 nodes 100 nps 100000 hashfull 12 tbhits 0 time 1"},
+  };
+  for (const Case& each : cases) EXPECT_EQ(ProgressLine(each.stats, each.elapsedMicroseconds), each.expected);
+}
+
+TEST(UciInfoDisplay, ARepeatedLineIsShownOnce) {
+  std::ostringstream out;
+  UciOutput output(out);
+  UciInfoDisplay display(output);
+  display.startSearch();
+  Position position;
+  SearchStats stats = statsWith(4, 20, 1000);
+  stats.best_line[0] = ParseEngineMove(position, "e2e4");
+  stats.best_line[1] = NO_MOVE;
+  display.showProgress(stats);
+  stats.num_nodes = 2000; // the same line again, later
+  display.showProgress(stats);
+  stats.multipv = 2; // another line number is another line
+  display.showProgress(stats);
+  stats.multipv = 1;
+  stats.bound = SCORE_LOWER_BOUND; // a bound is news
+  display.showProgress(stats);
+  stats.depth = 5;
+  display.showProgress(stats);
+  const auto lines = splitLines(out.str());
+  ASSERT_EQ(lines.size(), 4u) << out.str();
+  EXPECT_EQ(display.expectedReply(stats.best_line[0]), NO_MOVE); // a line of one move has no reply
+}
+
+} // namespace
+} // namespace tarn::cli
