@@ -7,6 +7,7 @@
 #include "board/MakeMove.h"
 #include "board/SquareText.h"
 #include "engine/Searcher.h"
+#include "engine/SearcherProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +15,6 @@
 #include <string>
 
 namespace tarn {
-
-// Reaches the per-ply state a node reads, so one node can be set up alone.
-struct SearcherProbe {
-  explicit SearcherProbe(Searcher& s) : s(s) {}
-  Move& moveAt(int ply) { return s.move_at_ply[ply]; }
-  int& inCheckAt(int ply) { return s.in_check_at_ply[ply]; }
-  int extKindAt(int ply) { return s.ext_kind_at_ply[ply]; }
-  Searcher& s;
-};
-
 namespace {
 
 Position fromFen(const std::string& fen) {
