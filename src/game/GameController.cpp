@@ -178,29 +178,30 @@ void GameController::Compute() {
   StartForegroundSearch();
 }
 
-void GameController::planPredictedSearchTime(const PlayerSettings& player) {
-  const std::int64_t elapsed = searcher_->elapsedTime();
-  const std::int64_t limit = lastTimeLimit_;
-  const std::int64_t speed = services_.settings.nodesPerSecond;
+PredictedSearchTiming PlanPredictedSearchTime(std::int64_t elapsed, std::int64_t timeLimit, std::int64_t nodesPerSecond,
+                                              std::uint64_t nodesSearched, int searchMode) {
+  const bool fixedDepth = searchMode == PlayerSettings::FIXED_DEPTH;
   std::int64_t target;
-  if (speed >= 1 && player.searchMode != PlayerSettings::FIXED_DEPTH) {
-    const std::int64_t expected = std::int64_t(double(limit) * 0.01 * double(speed));
-    const std::int64_t left = expected - std::int64_t(searcher_->nodeCount());
-    const float seconds = float(left) / float(speed);
+  if (nodesPerSecond >= 1 && !fixedDepth) {
+    const std::int64_t expected = std::int64_t(double(timeLimit) * 0.01 * double(nodesPerSecond));
+    const std::int64_t left = expected - std::int64_t(nodesSearched);
+    const float seconds = float(left) / float(nodesPerSecond);
     target = std::int64_t(seconds * 100.0f);
   } else {
-    target = elapsed > limit / 5 ? limit - elapsed / 3 : limit;
+    target = elapsed > timeLimit / 5 ? timeLimit - elapsed / 3 : timeLimit;
   }
   target += elapsed;
   if (target <= 0) target = MIN_PREDICTED_TIME;
-  time_target_ = std::uint32_t(target);
-  if (player.searchMode == PlayerSettings::FIXED_DEPTH) {
-    searchTimingMode_ = UNTIMED;
-    searcher_->setTiming(UNTIMED, time_target_, 0);
-  } else {
-    searchTimingMode_ = MANAGED;
-    searcher_->setTiming(MANAGED, time_target_, 0);
-  }
+  return {std::uint32_t(target), fixedDepth ? UNTIMED : MANAGED};
+}
+
+void GameController::planPredictedSearchTime(const PlayerSettings& player) {
+  const std::int64_t elapsed = searcher_->elapsedTime();
+  const PredictedSearchTiming timing = PlanPredictedSearchTime(
+      elapsed, lastTimeLimit_, services_.settings.nodesPerSecond, searcher_->nodeCount(), player.searchMode);
+  time_target_ = timing.timeTarget;
+  searchTimingMode_ = timing.timingMode;
+  searcher_->setTiming(timing.timingMode, time_target_, 0);
 }
 
 void GameController::startSearch(const Position& position, int timingMode, std::uint32_t timeTarget, int plyLimit,
@@ -219,6 +220,7 @@ void GameController::startSearch(const Position& position, int timingMode, std::
   request.ply_limit = plyLimit;
   request.background = background ? 1 : 0;
   request.last_game_move = lastMove_;
+  request.strength_elo = services_.settings.strengthElo;
   request.stats = &searchStats_;
   request.display = progress_.get();
   if (!searcher_->startSearch(request)) {
@@ -345,40 +347,30 @@ void GameController::PlayMove(const Move& move, const SearchStats* stats, bool l
   if (stats && ended(stats->result)) services_.display.clockStop();
 }
 
+ResultAnnouncement AnnounceResult(const Position& position, int value, int result, bool canResign) {
+  const int other = opponent(position.sideToMove); // the side not to move
+  const std::string mover = sideName(other);
+  if (value > MATE_BOUND && value < MATE_NEXT_PLY)
+    return {mover + " mates in " + std::to_string((MATE - value) / 2), "", false};
+  if (result == RESULT_STALEMATE) return {"Stalemate", "1/2-1/2", true};
+  if (isInsufficientMaterial(position)) return {"Draw: insufficient material", "1/2-1/2", true};
+  if (isThreefoldRepetition(position)) return {"Draw by repetition", "1/2-1/2", true};
+  if (result == RESULT_DRAWN) return {"Draw", "", true};
+  if (value == MATE_NEXT_PLY || result == RESULT_MATED) return {mover + " wins", other == WHITE ? "1-0" : "0-1", true};
+  if (canResign && result == RESULT_RESIGNS) return {mover + " resigns", other == WHITE ? "0-1" : "1-0", true};
+  return {};
+}
+
 void GameController::ShowResult() {
-  const int other = opponent(position_.sideToMove); // the side not to move
-  const int value = stats_.value, result = stats_.result;
-  std::string text;
-  std::string record;
-  bool stopClock = true;
-  if (value > MATE_BOUND && value < MATE_NEXT_PLY) {
-    text = std::string(sideName(other)) + " mates in " + std::to_string((MATE - value) / 2);
-    stopClock = false;
-  } else if (result == RESULT_STALEMATE) {
-    text = "Stalemate";
-    record = "1/2-1/2";
-  } else if (isInsufficientMaterial(position_)) {
-    text = "Draw: insufficient material";
-    record = "1/2-1/2";
-  } else if (isThreefoldRepetition(position_)) {
-    text = "Draw by repetition";
-    record = "1/2-1/2";
-  } else if (result == RESULT_DRAWN) {
-    text = "Draw";
-  } else if (value == MATE_NEXT_PLY || result == RESULT_MATED) {
-    text = std::string(sideName(other)) + " wins";
-    record = other == WHITE ? "1-0" : "0-1";
-  } else if (services_.settings.canResign && result == RESULT_RESIGNS) {
-    text = std::string(sideName(other)) + " resigns";
-    record = other == WHITE ? "0-1" : "1-0";
-  } else {
-    stopClock = false;
+  const ResultAnnouncement announcement =
+      AnnounceResult(position_, stats_.value, stats_.result, services_.settings.canResign != 0);
+  if (announcement.text.empty()) {
     if (!ecoName_.empty()) services_.display.showMessageLine(ecoName_);
     return;
   }
-  services_.display.showMessageLine(text);
-  if (!record.empty()) services_.gameLog.SetLastResult(record);
-  if (stopClock) services_.display.clockStop();
+  services_.display.showMessageLine(announcement.text);
+  if (!announcement.record.empty()) services_.gameLog.SetLastResult(announcement.record);
+  if (announcement.stopClock) services_.display.clockStop();
 }
 
 void GameController::stopSearch(std::uint32_t waitMilliseconds) {

@@ -45,6 +45,40 @@ enum SearchKind : int {
 // The time target of a predicted reply's search never falls below this, in centiseconds.
 constexpr std::int64_t MIN_PREDICTED_TIME = 30;
 
+// What the game shows once a move has been played: the message line, the
+// game record's result ("" for none) and whether the clocks stop. An empty
+// text announces nothing (the controller shows the opening's name instead).
+struct ResultAnnouncement {
+  std::string text;
+  std::string record;
+  bool stopClock = false;
+};
+
+// The announcement for `position`, the position after the move, from the
+// value and result of the search that chose it (the mover's view). First
+// match wins: a mate still to come ("White mates in N", the game goes on),
+// stalemate, insufficient material, threefold repetition, a drawn search,
+// a win (a mate played, or the side to move mated), a resignation (only
+// when the settings allow resigning).
+ResultAnnouncement AnnounceResult(const Position& position, int value, int result, bool canResign);
+
+// The timing of a predicted reply's search once the person has played the
+// predicted move and the search becomes the engine's own.
+struct PredictedSearchTiming {
+  std::uint32_t timeTarget; // centiseconds from the search's start
+  int timingMode;           // UNTIMED for a fixed-depth player, else MANAGED
+};
+
+// With a measured speed (nodesPerSecond >= 1) and a player on time: the time
+// that speed needs for the nodes still missing from a whole timeLimit's
+// worth. Otherwise (no speed yet, or a fixed-depth player): the limit, less a
+// third of the time spent once that exceeds a fifth of the limit. Either way
+// the time spent is added, as the search's clock started with the prediction;
+// a plan of zero or less becomes MIN_PREDICTED_TIME. Times in centiseconds;
+// `searchMode` is the player's PlayerSettings mode.
+PredictedSearchTiming PlanPredictedSearchTime(std::int64_t elapsed, std::int64_t timeLimit, std::int64_t nodesPerSecond,
+                                              std::uint64_t nodesSearched, int searchMode);
+
 // What the controller works with; all owned elsewhere and outliving it.
 struct GameServices {
   IniSettings& settings;
