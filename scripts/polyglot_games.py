@@ -53,7 +53,8 @@ def play_game(adapter, opponent, referee, opening, engine_white, base_ms, moves_
     """Returns (result, reason, moves)."""
     moves = opening.split()
     clocks = [base_ms, base_ms]
-    played = [0, 0]
+    # The control counts the opening's moves too, as polyglot does.
+    played = [(len(moves) + 1) // 2, len(moves) // 2]
     seen = {}
     adapter.send("new")
     adapter.send("force")

@@ -3,7 +3,6 @@
 #include "board/EngineMoveText.h"
 #include "board/Fen.h"
 #include "board/MakeMove.h"
-#include "board/MoveGeneration.h"
 #include "game/OpeningBook.h"
 
 #include <algorithm>

@@ -40,7 +40,10 @@ class OpeningBook;
 namespace tarn::cli {
 
 // What a session may spend. The defaults are tarn-cli's; a fuzz target uses
-// InstantSearches, so that any input runs in moments and touches no file.
+// InstantSearches, so that any input runs in moments and touches no file:
+//   UciSession session(sink, UciSessionLimits::InstantSearches());
+//   for (each line of the input) if (!session.handleLine(line)) break;
+//   session.finish();
 struct UciSessionLimits {
   std::uint64_t maxNodes = 0; // 0: no cap; else every search stops after this many nodes
   int maxDepth = 0;           // 0: no cap; else every search stops after this many plies
