@@ -96,8 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::streamoff offset = GameEntryOffset(entry);
     require(offset >= 0 && std::size_t(offset) < size && text[std::size_t(offset)] == '[');
   }
+  // The text from its start, then the first listed games; a game at the very start is read once.
   checkGame(in, 0);
-  for (std::size_t i = 0; i < std::min(games.size(), GAMES_READ); ++i) checkGame(in, GameEntryOffset(games[i]));
+  for (std::size_t i = 0; i < std::min(games.size(), GAMES_READ); ++i)
+    if (GameEntryOffset(games[i]) != 0) checkGame(in, GameEntryOffset(games[i]));
 
   std::istringstream positionText(text);
   Position position;
