@@ -2,6 +2,7 @@
 
 #include "ui/PieceImages.h"
 
+#include <QPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
@@ -59,6 +60,27 @@ QRect BoardDrawer::squareRect(int row, int column) const {
   return QRect(boardLeft_ + column * squareWidth_, boardTop_ + row * squareHeight_, squareWidth_, squareHeight_);
 }
 
+// Turning the board around is a half turn: row and column both count from the other end.
+QRect BoardDrawer::squareRect(int square) const {
+  const int row = rowOf(square), column = fileOf(square);
+  return whiteOnBottom_ ? squareRect(row, column) : squareRect(BOARD_SIZE - 1 - row, BOARD_SIZE - 1 - column);
+}
+
+int BoardDrawer::squareInCell(int row, int column) const {
+  return whiteOnBottom_ ? makeSquare(row, column) : makeSquare(BOARD_SIZE - 1 - row, BOARD_SIZE - 1 - column);
+}
+
+// The half turn maps the centre of each square onto the centre of its
+// counterpart; on odd square sizes the centre sits half a pixel off the
+// middle, hence the parity term.
+QPoint BoardDrawer::boardPoint(int x, int y) const {
+  if (!whiteOnBottom_) {
+    x = BOARD_SIZE * squareWidth_ - squareWidth_ % 2 - x;
+    y = BOARD_SIZE * squareHeight_ - squareHeight_ % 2 - y;
+  }
+  return QPoint(boardLeft_ + x, boardTop_ + y);
+}
+
 int BoardDrawer::squareAt(QPoint point) const {
   const int dx = point.x() - boardLeft_;
   const int dy = point.y() - boardTop_;
@@ -68,7 +90,7 @@ int BoardDrawer::squareAt(QPoint point) const {
   const int row = dy / squareHeight_;
   const int column = dx / squareWidth_;
   if (row >= BOARD_SIZE || column >= BOARD_SIZE) return NO_SQUARE;
-  return makeSquare(row, column);
+  return squareInCell(row, column);
 }
 
 QRect BoardDrawer::panelLine(int line) const {
@@ -93,17 +115,31 @@ void BoardDrawer::drawPiece(QPainter& painter, int row, int column, PieceCode co
   drawFigure(painter, squareRect(row, column), code);
 }
 
+// On a screen of two device pixels per pixel, a figure made at the square's
+// size would be stretched and blocky: it is made at the device's size instead.
 void BoardDrawer::drawFigure(QPainter& painter, QRect rect, PieceCode code) const {
-  const QImage image = pieceImage(code, std::min(rect.width(), rect.height()));
-  if (!image.isNull()) painter.drawImage(rect.topLeft(), image);
+  const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+  const int side = std::min(rect.width(), rect.height());
+  QImage image = pieceImage(code, qRound(side * ratio));
+  if (image.isNull()) return;
+  image.setDevicePixelRatio(ratio);
+  painter.drawImage(rect.topLeft(), image);
+}
+
+void BoardDrawer::drawSquares(QPainter& painter) const {
+  for (int row = 0; row < BOARD_SIZE; ++row)
+    for (int column = 0; column < BOARD_SIZE; ++column) drawSquare(painter, row, column);
+}
+
+void BoardDrawer::drawPieces(QPainter& painter, const PieceCode squares[64]) const {
+  for (int row = 0; row < BOARD_SIZE; ++row)
+    for (int column = 0; column < BOARD_SIZE; ++column)
+      drawPiece(painter, row, column, squares[squareInCell(row, column)]);
 }
 
 void BoardDrawer::drawBoard(QPainter& painter, const PieceCode squares[64]) const {
-  for (int row = 0; row < BOARD_SIZE; ++row)
-    for (int column = 0; column < BOARD_SIZE; ++column) {
-      drawSquare(painter, row, column);
-      drawPiece(painter, row, column, squares[makeSquare(row, column)]);
-    }
+  drawSquares(painter);
+  drawPieces(painter, squares);
   if (showCoordinates_) drawCoordinates(painter);
 }
 
@@ -115,7 +151,8 @@ void BoardDrawer::drawCoordinates(QPainter& painter) const {
   const int right = std::min(squareRect(0, 0).width() / COORDINATE_OFFSET_DIVISOR, avgCharWidth_ / 2);
   for (int row = 0; row < BOARD_SIZE; ++row) {
     const QRect rect = squareRect(row, BOARD_SIZE).translated(right, 0);
-    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString(QChar('8' - row)));
+    const int rank = rankOf(squareInCell(row, 0));
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString(QChar('0' + rank)));
   }
   const int down =
       std::min(squareRect(BOARD_SIZE - 1, BOARD_SIZE).height() / COORDINATE_OFFSET_DIVISOR, avgCharWidth_ / 2);
@@ -129,7 +166,8 @@ void BoardDrawer::drawCoordinates(QPainter& painter) const {
   for (int column = 0; column < BOARD_SIZE; ++column) {
     QRect rect = squareRect(BOARD_SIZE, column);
     rect.moveTop(lettersTop);
-    painter.drawText(rect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, QString(QChar('A' + column)));
+    const int file = fileOf(squareInCell(0, column));
+    painter.drawText(rect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, QString(QChar('A' + file)));
   }
   painter.restore();
 }

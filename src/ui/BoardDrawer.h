@@ -2,9 +2,11 @@
 
 // Geometry and drawing of one board (the view has two): where each square is,
 // which square a point falls on, and how squares, pieces and the coordinate
-// letters are painted. White is always at the bottom: row 0 is rank 8, column
-// 0 is file a, so square = row * 8 + column as in Position. The drawer keeps
-// no picture: every call paints through the painter it is given.
+// letters are painted. Rows and columns count on the screen from the top-left
+// corner. With White at the bottom, row 0 is rank 8 and column 0 is file a,
+// so square = row * 8 + column as in Position; turned around, h1 stands
+// top-left. The drawer keeps no picture: every call paints through the
+// painter it is given.
 
 #include "board/Types.h"
 
@@ -42,6 +44,9 @@ public:
   QColor darkColor() const { return dark_; }
   void setShowCoordinates(bool show) { showCoordinates_ = show; }
   bool showCoordinates() const { return showCoordinates_; }
+  // Which side of the board faces the person: White at the bottom, or Black.
+  void setWhiteOnBottom(bool whiteOnBottom) { whiteOnBottom_ = whiteOnBottom; }
+  bool whiteOnBottom() const { return whiteOnBottom_; }
 
   int boardLeft() const { return boardLeft_; }
   int boardTop() const { return boardTop_; }
@@ -52,29 +57,41 @@ public:
   int lineHeight() const { return lineHeight_; }
   QSize clientSize() const { return client_; }
 
-  // The square at a row and column; rows and columns outside 0..7 give the
-  // rectangles beside the board (used for the coordinates and the panel).
+  // The cell at a screen row and column; rows and columns outside 0..7 give
+  // the rectangles beside the board (used for the coordinates and the panel).
   QRect squareRect(int row, int column) const;
-  QRect squareRect(int square) const { return squareRect(rowOf(square), fileOf(square)); }
+  // Where a square stands, as the board faces.
+  QRect squareRect(int square) const;
   // The square under a point, or NO_SQUARE off the board.
   int squareAt(QPoint point) const;
+  // The square shown in a screen cell (row and column 0..7).
+  int squareInCell(int row, int column) const;
+  // A point given in pixels from a8's corner with White at the bottom (as the
+  // move animation measures), placed on the board as it faces.
+  QPoint boardPoint(int x, int y) const;
   // Panel line k (from 1): y from k * lineHeight, x from panelLeft to panelRight.
   QRect panelLine(int line) const;
 
-  // A square in its colour with a one-pixel black outline.
+  // The cell at a screen row and column in its colour with a one-pixel black outline.
   void drawSquare(QPainter& painter, int row, int column) const;
-  // The figure of a piece code over the square; nothing for an empty code.
+  // The figure of a piece code over the cell; nothing for an empty code.
   void drawPiece(QPainter& painter, int row, int column, PieceCode code) const;
-  // The figure of a piece code in any square-sized rectangle (a carried piece).
+  // The figure of a piece code in any square-sized rectangle (a carried piece),
+  // rendered at the painter's device pixel ratio so that it stays sharp.
   void drawFigure(QPainter& painter, QRect rect, PieceCode code) const;
-  // All 64 squares with their pieces, a8 first, then the coordinates when shown.
+  // The board in steps, for marks between squares and pieces: the 64 squares,
+  // the pieces (codes indexed by square, a8 first), the coordinates when shown.
+  void drawSquares(QPainter& painter) const;
+  void drawPieces(QPainter& painter, const PieceCode squares[64]) const;
+  // All three steps.
   void drawBoard(QPainter& painter, const PieceCode squares[64]) const;
-  // Rank digits right of the board and file letters A-H below it, in the panel
-  // font and the painter's pen colour.
+  // Rank digits right of the board and file letters below it, as the board
+  // faces, in the panel font and the painter's pen colour.
   void drawCoordinates(QPainter& painter) const;
 
 private:
   bool showCoordinates_;
+  bool whiteOnBottom_ = true;
   int boardLeft_ = INITIAL_ORIGIN;
   int boardTop_ = INITIAL_ORIGIN;
   int squareWidth_ = INITIAL_SQUARE;

@@ -5,12 +5,15 @@
 #include "settings/IniSettings.h"
 #include "ui/ChessClock.h"
 #include "ui/MoveAnimation.h"
+#include "ui/MoveArrow.h"
 #include "ui/PanelText.h"
 #include "ui/PromotionDialog.h"
 #include "ui/SquareColors.h"
 #include "ui/ViewLayout.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -42,6 +45,8 @@ BoardView::BoardView(const IniSettings& settings, QWidget* parent)
   const int lineHeight = std::max(metrics.height(), panel.height());
   main_.setTextMetrics(charWidth, lineHeight);
   small_.setTextMetrics(charWidth, lineHeight);
+  // A click on the board gives it the keyboard, for Escape.
+  setFocusPolicy(Qt::ClickFocus);
   applySettings();
 }
 
@@ -49,6 +54,9 @@ void BoardView::showPosition(const Position& position) {
   position_ = position;
   ++positionsShown_;
   drag_ = Drag();
+  selected_ = NO_SQUARE;
+  hint_ = NO_MOVE;
+  lastMove_ = lastMoveSource_ ? lastMoveSource_() : NO_MOVE;
   update();
 }
 
@@ -59,7 +67,7 @@ void BoardView::setCaptions(const std::string& white, const std::string& black) 
 }
 
 void BoardView::setLastMove(const std::string& moveText, int halfMoves) {
-  lastMove_ = moveText;
+  lastMoveText_ = moveText;
   halfMoves_ = halfMoves;
   update();
 }
@@ -89,6 +97,51 @@ void BoardView::applySettings() {
   main_.setSquareColors(light, dark);
   small_.setSquareColors(light, dark);
   main_.setShowCoordinates(settings_.boardcoords != 0);
+  const bool whiteOnBottom = settings_.whiteOnBottom != 0;
+  if (whiteOnBottom != main_.whiteOnBottom()) {
+    // What the pointer holds was picked up on the board as it faced before.
+    drag_ = Drag();
+    selected_ = NO_SQUARE;
+    hint_ = NO_MOVE;
+  }
+  main_.setWhiteOnBottom(whiteOnBottom);
+  small_.setWhiteOnBottom(whiteOnBottom);
+  update();
+}
+
+void BoardView::setShowHighlights(bool show) {
+  showHighlights_ = show;
+  update();
+}
+
+void BoardView::setLastMoveSource(std::function<Move()> lastMove) { lastMoveSource_ = std::move(lastMove); }
+
+BoardMarks BoardView::marks() const {
+  BoardMarks marks;
+  // Held with the button, a piece is marked only with the highlights; clicked, always.
+  if (selected_ != NO_SQUARE)
+    marks.picked = selected_;
+  else if (drag_.active && showHighlights_)
+    marks.picked = drag_.from;
+  if (!showHighlights_) return marks;
+  if (marks.picked != NO_SQUARE) marks.targets = legalTargets(position_, marks.picked);
+  marks.checkedKing = checkedKingSquare(position_);
+  // A last move that does not fit the position (a stale source) is not marked.
+  if (!lastMove_.isNull() && lastMove_.to < 64 && position_.board[lastMove_.to] != EMPTY &&
+      pieceSide(position_.board[lastMove_.to]) != position_.sideToMove) {
+    marks.lastFrom = lastMove_.from;
+    marks.lastTo = lastMove_.to;
+  }
+  return marks;
+}
+
+void BoardView::showHint(const Move& move) {
+  hint_ = move;
+  update();
+}
+
+void BoardView::clearHint() {
+  hint_ = NO_MOVE;
   update();
 }
 
@@ -134,7 +187,7 @@ void BoardView::drawAnimated(QPainter& painter, const BoardDrawer& board, const 
   board.drawBoard(painter, animation.squares().data());
   if (!animation.carrying()) return;
   const QSize square(board.squareWidth(), board.squareHeight());
-  const QPoint centre(board.boardLeft() + animation.carriedX(), board.boardTop() + animation.carriedY());
+  const QPoint centre = board.boardPoint(animation.carriedX(), animation.carriedY());
   board.drawFigure(painter, QRect(centre - QPoint(square.width() / 2, square.height() / 2), square),
                    animation.carriedPiece());
 }
@@ -153,10 +206,11 @@ void BoardView::paintEvent(QPaintEvent*) {
   PieceCode squares[64];
   std::copy(std::begin(position_.board), std::end(position_.board), squares);
   if (drag_.originCleared) squares[drag_.from] = EMPTY;
+  // A sliding piece is not yet where the marks would point.
   if (mainAnimation_ && mainAnimation_->running())
     drawAnimated(painter, main_, *mainAnimation_);
   else
-    main_.drawBoard(painter, squares);
+    drawMainBoard(painter, squares);
   drawPanel(painter);
   if (settings_.bestLineAnimation) {
     if (smallAnimation_ && smallAnimation_->running())
@@ -171,6 +225,16 @@ void BoardView::paintEvent(QPaintEvent*) {
     const QPoint topLeft = drag_.pointer - QPoint(square.width() / 2, square.height() / 2);
     main_.drawFigure(painter, QRect(topLeft, square), drag_.piece);
   }
+}
+
+void BoardView::drawMainBoard(QPainter& painter, const PieceCode squares[64]) const {
+  const BoardMarks shown = marks();
+  main_.drawSquares(painter);
+  drawMarksUnderPieces(painter, main_, shown);
+  main_.drawPieces(painter, squares);
+  drawTargetMarks(painter, main_, shown, squares);
+  if (!hint_.isNull()) drawMoveArrow(painter, main_, hint_.from, hint_.to, HINT_ARROW_COLOR);
+  if (main_.showCoordinates()) main_.drawCoordinates(painter);
 }
 
 void BoardView::drawPanelLine(QPainter& painter, int line, const std::string& text) const {
@@ -196,25 +260,47 @@ void BoardView::drawPanel(QPainter& painter) const {
       painter.drawText(halves[side], Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
                        toQString(clockText(clock_->shownTime(side))));
   }
-  if (!lastMove_.empty()) drawPanelLine(painter, LAST_MOVE_LINE, lastMoveText(lastMove_, halfMoves_));
+  if (!lastMoveText_.empty()) drawPanelLine(painter, LAST_MOVE_LINE, lastMoveText(lastMoveText_, halfMoves_));
 }
 
 bool BoardView::personToMove() const {
   return settings_.players[position_.sideToMove].whoPlays == PlayerSettings::PERSON;
 }
 
+bool BoardView::ownPieceAt(int square) const {
+  if (square == NO_SQUARE) return false;
+  const PieceCode piece = position_.board[square];
+  const int type = pieceType(piece);
+  return type != EMPTY && type != NO_PIECE_TYPE && pieceSide(piece) == position_.sideToMove;
+}
+
+// A press plays the selected piece's move when it lands on one of its
+// targets, picks up a piece of the side to move, and otherwise lets the
+// selection go.
 void BoardView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || drag_.active || !personToMove() || busy_()) {
     QWidget::mousePressEvent(event);
     return;
   }
   updateLayout();
-  const int from = main_.squareAt(event->position().toPoint());
-  if (from == NO_SQUARE) return;
-  const PieceCode piece = position_.board[from];
-  const int type = pieceType(piece);
-  if (type == EMPTY || type == NO_PIECE_TYPE || pieceSide(piece) != position_.sideToMove) return;
-  drag_ = Drag{true, false, from, piece, event->position().toPoint()};
+  const QPoint point = event->position().toPoint();
+  const int square = main_.squareAt(point);
+  if (selected_ != NO_SQUARE && square != NO_SQUARE && square != selected_ &&
+      IsLegalMove(position_, selected_, square)) {
+    drag_ = Drag();
+    drag_.from = selected_;
+    drag_.piece = position_.board[selected_];
+    selected_ = NO_SQUARE;
+    drop(square);
+    return;
+  }
+  if (!ownPieceAt(square)) {
+    cancelPick();
+    return;
+  }
+  drag_ = Drag{true, false, selected_ == square, square, position_.board[square], point, point};
+  selected_ = NO_SQUARE;
+  update();
 }
 
 void BoardView::mouseMoveEvent(QMouseEvent* event) {
@@ -222,8 +308,11 @@ void BoardView::mouseMoveEvent(QMouseEvent* event) {
     QWidget::mouseMoveEvent(event);
     return;
   }
-  drag_.originCleared = true;
   drag_.pointer = event->position().toPoint();
+  // A hand that shakes during a click does not lift the piece.
+  if (!drag_.originCleared && (drag_.pointer - drag_.pressPoint).manhattanLength() < QApplication::startDragDistance())
+    return;
+  drag_.originCleared = true;
   update();
 }
 
@@ -234,7 +323,29 @@ void BoardView::mouseReleaseEvent(QMouseEvent* event) {
   }
   drag_.active = false;
   update();
-  drop(main_.squareAt(event->position().toPoint()));
+  const int to = main_.squareAt(event->position().toPoint());
+  // Released where it was pressed without being carried: a click, which
+  // selects the piece, or lets it go when it was selected already.
+  if (!drag_.originCleared && to == drag_.from) {
+    selected_ = drag_.wasSelected ? NO_SQUARE : drag_.from;
+    drag_ = Drag();
+    return;
+  }
+  drop(to);
+}
+
+void BoardView::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && (drag_.active || selected_ != NO_SQUARE)) {
+    cancelPick();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void BoardView::cancelPick() {
+  drag_ = Drag();
+  selected_ = NO_SQUARE;
+  update();
 }
 
 void BoardView::drop(int to) {
@@ -255,9 +366,13 @@ void BoardView::drop(int to) {
     if (promotion < KNIGHT || promotion > QUEEN) promotion = QUEEN;
   }
 
+  const Move move = MoveFromSquares(position_, from, to, promotion);
   Position after = position_;
-  MakeMove(after, MoveFromSquares(position_, from, to, promotion));
+  MakeMove(after, move);
   position_ = after;
+  // Until the game shows its own position, the move made is the last one.
+  lastMove_ = move;
+  hint_ = NO_MOVE;
   drag_ = Drag();
   update();
   if (moveHandler_) moveHandler_(from, to, promotion);

@@ -3,10 +3,13 @@
 // The window's central widget: the main board (which takes the mouse), the
 // small board beside it and the text panel right of the main board. All
 // drawing happens in paintEvent from the state kept here; a piece being
-// dragged is state too. Used on the GUI thread only.
+// dragged or selected is state too. A person moves a piece by dragging it to
+// its square, or by clicking it and then its square. Used on the GUI thread only.
 
+#include "board/Move.h"
 #include "board/Position.h"
 #include "ui/BoardDrawer.h"
+#include "ui/BoardMarks.h"
 
 #include <QPoint>
 #include <QWidget>
@@ -30,9 +33,11 @@ public:
   explicit BoardView(const IniSettings& settings, QWidget* parent = nullptr);
 
   // The game position, on the main board (and, for now, the small board).
-  // Cancels a drag in progress.
+  // Cancels a drag or selection in progress and takes the hint away.
   void showPosition(const Position& position);
   const Position& shownPosition() const { return position_; }
+  // Counts the positions shown: a result worked out for an older count is stale.
+  std::uint64_t positionsShown() const { return positionsShown_; }
   // Player names for the caption lines 1 and 2.
   void setCaptions(const std::string& white, const std::string& black);
   // Line 4: the last move's text and the number of half-moves played; an
@@ -44,8 +49,26 @@ public:
   void setNodeCount(std::uint64_t nodes);
   // Line 7: the opening name or the result; empty hides it.
   void setMessageLine(const std::string& text);
-  // Re-reads the square colours and the coordinates flag, and repaints.
+  // Re-reads the square colours, the coordinates flag and which side is at
+  // the bottom (whiteOnBottom), and repaints. Turning the board cancels a
+  // drag or selection and takes the hint away.
   void applySettings();
+
+  // The highlights: the last move, the check, and where a picked-up piece
+  // may go. Off until switched on (the window keeps the person's choice).
+  void setShowHighlights(bool show);
+  bool showsHighlights() const { return showHighlights_; }
+  // Where the last move comes from, asked whenever a position is shown. Default: none.
+  void setLastMoveSource(std::function<Move()> lastMove);
+  // What the main board marks now (nothing of the highlights while they are
+  // off; a selected piece is marked either way).
+  BoardMarks marks() const;
+
+  // A suggested move, drawn as an arrow until the position changes, the
+  // board turns or clearHint is called. Not played.
+  void showHint(const Move& move);
+  void clearHint();
+  const Move& hint() const { return hint_; }
 
   // Called once per legal drop with the squares and the promotion piece type
   // (NO_PIECE_TYPE when the move does not promote).
@@ -60,7 +83,10 @@ public:
   // The drawers, laid out for the view's current size.
   const BoardDrawer& mainDrawer() const;
   const BoardDrawer& smallDrawer() const;
+  // The button is held on a piece (whether or not it has left its square yet).
   bool isDragging() const { return drag_.active; }
+  // The piece clicked and waiting for its target square, or NO_SQUARE.
+  int selectedSquare() const { return selected_; }
 
   // The clocks shown in line 3 (when displayClocks is on); null: none. Not owned.
   void setClock(const ChessClock* clock);
@@ -76,15 +102,19 @@ protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
-  // A piece carried by the mouse. The origin shows empty from the first
-  // pointer move until the drop is settled.
+  // A piece under the held button. It is carried once the pointer has moved
+  // past the drag distance: the origin then shows empty until the drop is
+  // settled. Released on its own square before that, it was a click.
   struct Drag {
     bool active = false;
     bool originCleared = false;
+    bool wasSelected = false; // a click on the selected piece lets it go
     int from = NO_SQUARE;
     PieceCode piece = EMPTY;
+    QPoint pressPoint;
     QPoint pointer;
   };
 
@@ -92,7 +122,10 @@ private:
   // so it is also brought up to date whenever it is used.
   void updateLayout() const;
   bool personToMove() const;
+  bool ownPieceAt(int square) const;
   void drop(int to);
+  void cancelPick();
+  void drawMainBoard(QPainter& painter, const PieceCode squares[64]) const;
   void drawPanelLine(QPainter& painter, int line, const std::string& text) const;
   void drawPanel(QPainter& painter) const;
   void drawAnimated(QPainter& painter, const BoardDrawer& board, const MoveAnimation& animation) const;
@@ -104,10 +137,15 @@ private:
   mutable BoardDrawer small_;
   mutable QSize laidOutSize_;
   Drag drag_;
+  int selected_ = NO_SQUARE;
+  bool showHighlights_ = false;
+  std::function<Move()> lastMoveSource_;
+  Move lastMove_ = NO_MOVE; // as the source gave it for the shown position
+  Move hint_ = NO_MOVE;
 
   std::string whiteCaption_;
   std::string blackCaption_;
-  std::string lastMove_;
+  std::string lastMoveText_;
   int halfMoves_ = 0;
   int depth_ = 0;
   std::uint64_t nodes_ = 0;

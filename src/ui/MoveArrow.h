@@ -1,0 +1,21 @@
+#pragma once
+
+// An arrow from one square's centre to another's, drawn over the pieces: how
+// the board shows a suggested move (the hint) without playing it.
+
+#include <QColor>
+
+class QPainter;
+
+namespace tarn {
+
+class BoardDrawer;
+
+// Translucent, so the pieces under the arrow stay visible.
+inline const QColor HINT_ARROW_COLOR(30, 100, 220, 170);
+
+// The arrow ends short of the target's centre with its head; nothing when
+// either square is NO_SQUARE or both are the same.
+void drawMoveArrow(QPainter& painter, const BoardDrawer& board, int from, int to, const QColor& color);
+
+} // namespace tarn
