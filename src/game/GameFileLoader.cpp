@@ -5,7 +5,10 @@
 #include "game/PgnReader.h"
 #include "game/PositionFile.h"
 
+#include <algorithm>
 #include <fstream>
+#include <sstream>
+#include <string_view>
 
 namespace tarn {
 
@@ -34,7 +37,10 @@ std::streamoff chooseGame(std::istream& in, GameDisplay& display, bool& listed) 
   return GameEntryOffset(games[std::size_t(chosen)]);
 }
 
-bool loadPgnFile(GameController& controller, std::istream& in, const std::filesystem::path& path) {
+// source names where the text comes from in messages ("File game.pgn");
+// playersPath is the players file beside a game file, empty for none.
+bool loadPgn(GameController& controller, std::istream& in, const std::string& source,
+             const std::filesystem::path& playersPath) {
   GameDisplay& display = controller.display();
   bool listed = false;
   const std::streamoff offset = chooseGame(in, display, listed);
@@ -50,7 +56,7 @@ bool loadPgnFile(GameController& controller, std::istream& in, const std::filesy
   // Neither a game header nor a single move nor a result: whatever the file
   // holds, it is no game, and the current one stays.
   if (loaded && !listed && read.count() == 0 && read.LastResult().empty()) {
-    showMessage(display, "File " + path.string() + " does not contain a valid pgn game.");
+    showMessage(display, source + " does not contain a valid pgn game.");
     return false;
   }
   for (const std::string& text : messages.boxes())
@@ -59,7 +65,8 @@ bool loadPgnFile(GameController& controller, std::istream& in, const std::filesy
 
   for (int i = 0; i < read.count(); ++i) game.moves.push_back({read.record(i).move, read.record(i).text});
   game.result = read.LastResult();
-  std::ifstream playersFile(PlayersFilePath(path), std::ios::binary);
+  std::ifstream playersFile;
+  if (!playersPath.empty()) playersFile.open(playersPath, std::ios::binary);
   if (playersFile.is_open()) {
     Players players = controller.settings().players;
     readPlayers(playersFile, players);
@@ -69,16 +76,27 @@ bool loadPgnFile(GameController& controller, std::istream& in, const std::filesy
   return true;
 }
 
-bool loadPositionFile(GameController& controller, std::istream& in, const std::string& path,
-                      const std::string& extension) {
+// loggedPath is noted in the game log when not empty.
+bool loadPosition(GameController& controller, std::istream& in, const std::string& source,
+                  const std::string& extension, const std::string& loggedPath) {
   Position position = controller.position();
   if (!LoadFenFile(in, position)) {
-    showMessage(controller.display(),
-                "File " + path + " does not contain a valid " + extension + " position description.");
+    showMessage(controller.display(), source + " does not contain a valid " + extension + " position description.");
     return false;
   }
-  controller.LoadPosition(position, path);
+  controller.LoadPosition(position, loggedPath);
   return true;
+}
+
+// A FEN placement has eight ranks, so seven "/" in its first field.
+constexpr int FEN_RANK_SEPARATORS = 7;
+
+bool startsWithFenPlacement(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return false;
+  const std::size_t end = text.find_first_of(" \t\r\n", first);
+  const std::string_view word = std::string_view(text).substr(first, end == std::string::npos ? end : end - first);
+  return std::count(word.begin(), word.end(), '/') == FEN_RANK_SEPARATORS;
 }
 
 } // namespace
@@ -95,14 +113,27 @@ bool LoadGameFile(GameController& controller, const std::filesystem::path& path)
     showMessage(display, "Can't open file \"" + pathText + "\".");
     return false;
   }
-  if (extension == "pgn") return loadPgnFile(controller, in, path);
-  if (extension == "fen" || extension == "epd") return loadPositionFile(controller, in, pathText, extension);
+  const std::string source = "File " + pathText;
+  if (extension == "pgn") return loadPgn(controller, in, source, PlayersFilePath(path));
+  if (extension == "fen" || extension == "epd") return loadPosition(controller, in, source, extension, pathText);
   showMessage(display, "Unknown file type.  Please enter a .pgn, .epd, or .fen file.");
   return false;
 }
 
 bool OpenGameFile(GameController& controller, const std::filesystem::path& path) {
   if (!LoadGameFile(controller, path)) return false;
+  if (!controller.display().moveAnimationRunning()) controller.ReplayAll();
+  return true;
+}
+
+bool LoadGameText(GameController& controller, const std::string& text, const std::string& source) {
+  std::istringstream in(text);
+  if (startsWithFenPlacement(text)) return loadPosition(controller, in, source, "fen", {});
+  return loadPgn(controller, in, source, {});
+}
+
+bool OpenGameText(GameController& controller, const std::string& text, const std::string& source) {
+  if (!LoadGameText(controller, text, source)) return false;
   if (!controller.display().moveAnimationRunning()) controller.ReplayAll();
   return true;
 }

@@ -3,11 +3,14 @@
 // "Open game...": a game from a PGN file, or a position from a FEN or EPD
 // file, becomes the current game. A PGN file that holds several games shows
 // the Select Game dialog; the players saved beside a game (game.ext beside
-// game.pgn) replace both players. Messages go through the controller's display.
+// game.pgn) replace both players. Pasted text is read the same way: a FEN
+// position, or PGN text with one game or several. Messages go through the
+// controller's display.
 
 #include "game/GameController.h"
 
 #include <filesystem>
+#include <string>
 
 namespace tarn {
 
@@ -22,5 +25,15 @@ bool LoadGameFile(GameController& controller, const std::filesystem::path& path)
 // LoadGameFile, then the loaded moves are replayed onto the board (unless
 // the move animation is running). Returns what LoadGameFile returned.
 bool OpenGameFile(GameController& controller, const std::filesystem::path& path);
+
+// Loads text as LoadGameFile loads a file: a position when the text's first
+// word is a FEN placement (eight ranks, seven "/"), otherwise PGN text. The
+// messages are the file's, with `source` where they name the file
+// ("The clipboard does not contain a valid pgn game."). No players file is
+// read and the game log notes no path.
+bool LoadGameText(GameController& controller, const std::string& text, const std::string& source);
+
+// LoadGameText, then the loaded moves are replayed as OpenGameFile does.
+bool OpenGameText(GameController& controller, const std::string& text, const std::string& source);
 
 } // namespace tarn
