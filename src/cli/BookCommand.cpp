@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 // The folder where the program looks for its book (the current one when unknown).
 fs::path BookFolder() {
-  const fs::path folder = programFolder();
+  const fs::path folder = programFolders().book;
   return folder.empty() ? fs::current_path() : folder;
 }
 

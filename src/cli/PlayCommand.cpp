@@ -191,7 +191,9 @@ int run(const std::vector<std::string>& args) {
 
   BookRandom random(options.seed >= 0 ? std::uint32_t(options.seed) : std::uint32_t(std::time(nullptr)));
   StartUpOptions startOptions;
-  startOptions.folder = programFolder();
+  const ProgramFolders folders = programFolders();
+  startOptions.folder = folders.files;
+  startOptions.bookFolder = folders.book;
   startOptions.showMessage = [](const std::string& text) { std::cerr << text << '\n'; };
   startOptions.bookRandom = random.source();
   std::unique_ptr<ProgramState> state = startUp(startOptions);

@@ -51,7 +51,8 @@ std::unique_ptr<ProgramState> startUp(const StartUpOptions& options) {
   state->preferences = ProfilePreferences::load(*state->profile);
   readSettingsFile(*state);
   openGameLog(*state, options);
-  state->book = std::make_unique<OpeningBook>(state->folder, options.showMessage, options.bookRandom);
+  const std::filesystem::path& bookFolder = options.bookFolder.empty() ? state->folder : options.bookFolder;
+  state->book = std::make_unique<OpeningBook>(bookFolder, options.showMessage, options.bookRandom);
   return state;
 }
 

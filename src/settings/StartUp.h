@@ -20,9 +20,12 @@
 namespace tarn {
 
 struct StartUpOptions {
-  // Folder of the settings, log and book files, normally programFolder().
+  // Folder of the settings, log and book files, normally programFolders().files.
   // Empty: the settings file is looked for in the current directory and no log is written.
   std::filesystem::path folder;
+  // Folder of the opening book files when they are elsewhere (an install
+  // keeps them in share/tarn: programFolders().book). Empty: `folder`.
+  std::filesystem::path bookFolder;
   // The profile of the preferences; it must outlive the program state. When
   // null, the state keeps the preferences in a store of its own in memory.
   ProfileStore* profile = nullptr;

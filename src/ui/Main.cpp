@@ -19,7 +19,9 @@ int main(int argc, char** argv) {
 
   QSettingsProfileStore profile;
   StartUpOptions options;
-  options.folder = programFolder();
+  const ProgramFolders folders = programFolders();
+  options.folder = folders.files;
+  options.bookFolder = folders.book;
   options.profile = &profile;
   // Before the window exists, problems of start-up (a log or book file that
   // cannot be opened) are shown in a box of their own.
