@@ -30,10 +30,27 @@ namespace {
 // Bounds that only catch a search that never ends; a loaded machine stays far below them.
 constexpr int HANG_BOUND_MS = 20000;
 
+// tarn-cli's environment: the caller's, with TARN_HOME naming tarn-cli's own
+// folder, where the build puts the opening book.
+std::vector<std::string> engineEnvironment() {
+  const std::string variable = "TARN_HOME=";
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry; ++entry)
+    if (std::string(*entry).rfind(variable, 0) != 0) environment.push_back(*entry);
+  const std::string program = TARN_CLI_PATH;
+  environment.push_back(variable + program.substr(0, program.find_last_of('/')));
+  return environment;
+}
+
 // tarn-cli with no arguments, its standard input and output on pipes.
 class EngineProcess {
 public:
   EngineProcess() {
+    // Made before the fork: the child only calls what is safe after one.
+    const std::vector<std::string> environment = engineEnvironment();
+    std::vector<char*> environmentPointers;
+    for (const std::string& entry : environment) environmentPointers.push_back(const_cast<char*>(entry.c_str()));
+    environmentPointers.push_back(nullptr);
     int toChild[2], fromChild[2];
     if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
     pid_ = fork();
@@ -42,7 +59,7 @@ public:
       dup2(fromChild[1], 1);
       close(toChild[1]);
       close(fromChild[0]);
-      execl(TARN_CLI_PATH, TARN_CLI_PATH, static_cast<char*>(nullptr));
+      execle(TARN_CLI_PATH, TARN_CLI_PATH, static_cast<char*>(nullptr), environmentPointers.data());
       _exit(127);
     }
     close(toChild[0]);
