@@ -21,8 +21,8 @@ int run(const std::vector<std::string>& args) {
   }
   std::ios::sync_with_stdio(false);
   UciSessionLimits limits;
-  // The book files sit with the program's other files (the current folder when that is unknown).
-  const std::filesystem::path folder = programFolder();
+  // The book files' folder (the current folder when it is unknown).
+  const std::filesystem::path folder = programFolders().book;
   limits.bookFolder = folder.empty() ? std::filesystem::current_path() : folder;
   auto session = std::make_unique<UciSession>(std::cout, limits);
   std::string line;
