@@ -1,6 +1,8 @@
-// The search driver: preparing a search, iterative deepening with aspiration
-// windows, the time rules, statistics, the best line and progress reports,
-// resignation, and running a search on a worker thread.
+// The search driver: preparing a search (root moves a request restricts),
+// iterative deepening with aspiration windows on one or several root lines,
+// the time and node rules, mate searches, statistics, the best line and
+// progress reports, a limited strength's choice, resignation, and running a
+// search on a worker thread.
 
 #include "engine/Searcher.h"
 

@@ -4,8 +4,8 @@
 // table with null move, internal iterative deepening, futility reduction and
 // fractional extensions (Search.cpp), a capture quiescence search
 // (Quiescence.cpp), and the driver that runs it by iterative deepening with
-// aspiration windows on a worker thread, watches the time and reports
-// progress (Searcher.cpp).
+// aspiration windows on a worker thread, for the best root move or for
+// several root lines, watches the time and reports progress (Searcher.cpp).
 //
 // Scores are in 1/64 pawn from the side to move's view. Depths are in
 // twelfths of a ply. One Searcher runs one search at a time; everything it

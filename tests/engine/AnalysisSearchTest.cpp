@@ -116,7 +116,9 @@ TEST_P(MultiPvSearch, ReportsEachDepthsLinesBestFirstWithDistinctMoves) {
       EXPECT_EQ(lines[k].multipv, k + 1);
       EXPECT_TRUE(isLegal(start, lines[k].best_line[0])) << "depth " << depth << " line " << k + 1;
       firstMoves.insert(moveText(lines[k].best_line[0]));
-      if (k > 0) EXPECT_LE(lines[k].value, lines[k - 1].value) << "depth " << depth << " line " << k + 1;
+      if (k > 0) {
+        EXPECT_LE(lines[k].value, lines[k - 1].value) << "depth " << depth << " line " << k + 1;
+      }
     }
     EXPECT_EQ(int(firstMoves.size()), c.expectedLines) << "depth " << depth;
   }

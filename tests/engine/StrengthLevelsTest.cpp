@@ -67,7 +67,9 @@ TEST_P(StrengthChoice, DrawsOnlyWithinTheMarginAndFavoursTheBest) {
       EXPECT_GT(counts[k], 0) << "line " << k;
     else
       EXPECT_EQ(counts[k], 0) << "line " << k;
-    if (k > 0 && c.values[k] < c.values[k - 1]) EXPECT_LE(counts[k], counts[k - 1]) << "line " << k;
+    if (k > 0 && c.values[k] < c.values[k - 1]) {
+      EXPECT_LE(counts[k], counts[k - 1]) << "line " << k;
+    }
   }
 }
 
