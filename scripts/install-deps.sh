@@ -7,7 +7,9 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
   # the window: Qt Widgets, the chess figures' font and the panel's blackletter font
   qt6-base-dev fonts-dejavu-core fonts-blankenburg fonts-gamaliel
   # the screenshot script and a person's checks under a virtual display
-  xvfb xauth xdotool imagemagick)
+  xvfb xauth xdotool imagemagick
+  # the format check of scripts/test.sh
+  clang-format)
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")

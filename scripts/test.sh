@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a Release build runs all tests, then a Debug
+# Checks the formatting of the sources against .clang-format, then builds and
+# runs every test: a Release build runs all tests, then a Debug
 # build with AddressSanitizer and UndefinedBehaviorSanitizer runs the unit tests.
 # Both replay the committed fuzz corpora (fuzz/corpus/<target>) through their
 # targets: the tests <target>_corpus_replay, labelled "unit".
@@ -12,6 +13,10 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 XDG_RUNTIME_DIR="$(mktemp -d)"
 export XDG_RUNTIME_DIR
+
+echo "== Format check (clang-format $(clang-format --version | grep -o '[0-9][0-9.]*' | head -1))"
+git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'fuzz/*.cpp' 'fuzz/*.h' 'bench/*.cpp' 'bench/*.h' |
+  xargs clang-format --dry-run --Werror
 
 echo "== Release build: all tests"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
