@@ -21,7 +21,7 @@ using namespace tarn;
 
 // The perft suite's positions and the positions of a few seeded random games
 // from the start: openings, middle games and endings.
-const std::vector<Position> &positions() {
+const std::vector<Position>& positions() {
   static const std::vector<Position> set = [] {
     std::vector<Position> result;
     std::ifstream suite(std::string(TARN_DATA_DIR) + "/perft/perftsuite.epd");
@@ -48,56 +48,56 @@ const std::vector<Position> &positions() {
   return set;
 }
 
-void reportPositions(benchmark::State &state, std::size_t perIteration) {
+void reportPositions(benchmark::State& state, std::size_t perIteration) {
   state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(perIteration));
   state.counters["positions"] = double(positions().size());
 }
 
 // Full-window evaluation with warm pawn and king caches (as in a search).
-void BM_Evaluate(benchmark::State &state) {
+void BM_Evaluate(benchmark::State& state) {
   Evaluator evaluator;
   evaluator.prepareEvaluation(positions().front());
   for (auto _ : state)
-    for (const Position &position : positions())
+    for (const Position& position : positions())
       benchmark::DoNotOptimize(evaluator.evaluate(position, -FULL_WINDOW, FULL_WINDOW));
   reportPositions(state, positions().size());
 }
 BENCHMARK(BM_Evaluate);
 
 // The same without caches: every pawn structure and king shelter recomputed.
-void BM_EvaluateUncached(benchmark::State &state) {
+void BM_EvaluateUncached(benchmark::State& state) {
   Evaluator evaluator;
   for (auto _ : state)
-    for (const Position &position : positions())
+    for (const Position& position : positions())
       benchmark::DoNotOptimize(evaluator.evaluate(position, -FULL_WINDOW, FULL_WINDOW));
   reportPositions(state, positions().size());
 }
 BENCHMARK(BM_EvaluateUncached);
 
 // A narrow window far from the score: the early exits of a quiescence stand pat.
-void BM_EvaluateLazy(benchmark::State &state) {
+void BM_EvaluateLazy(benchmark::State& state) {
   Evaluator evaluator;
   evaluator.prepareEvaluation(positions().front());
   for (auto _ : state)
-    for (const Position &position : positions()) benchmark::DoNotOptimize(evaluator.evaluate(position, 2000, 2001));
+    for (const Position& position : positions()) benchmark::DoNotOptimize(evaluator.evaluate(position, 2000, 2001));
   reportPositions(state, positions().size());
 }
 BENCHMARK(BM_EvaluateLazy);
 
-void BM_MaterialBalance(benchmark::State &state) {
+void BM_MaterialBalance(benchmark::State& state) {
   for (auto _ : state)
-    for (const Position &position : positions())
+    for (const Position& position : positions())
       benchmark::DoNotOptimize(materialBalance(position, position.sideToMove));
   reportPositions(state, positions().size());
 }
 BENCHMARK(BM_MaterialBalance);
 
 // Baseline: generating every move of each position.
-void BM_GenerateMoves(benchmark::State &state) {
+void BM_GenerateMoves(benchmark::State& state) {
   std::vector<Position> work = positions();
   Move moves[MAX_MOVES];
   for (auto _ : state)
-    for (Position &position : work) {
+    for (Position& position : work) {
       MoveGenerator generator(position, 1);
       benchmark::DoNotOptimize(GenerateMoves(generator, moves, false));
     }
@@ -106,12 +106,12 @@ void BM_GenerateMoves(benchmark::State &state) {
 BENCHMARK(BM_GenerateMoves);
 
 // Baseline: making and unmaking every pseudo-legal move (items are moves).
-void BM_MakeUnmake(benchmark::State &state) {
+void BM_MakeUnmake(benchmark::State& state) {
   std::vector<Position> work = positions();
   std::vector<std::vector<Move>> lists;
   std::size_t total = 0;
   Move moves[MAX_MOVES];
-  for (Position &position : work) {
+  for (Position& position : work) {
     position.ReserveKeyHistory(4);
     MoveGenerator generator(position, 1);
     const int count = GenerateMoves(generator, moves, false);
@@ -120,9 +120,9 @@ void BM_MakeUnmake(benchmark::State &state) {
   }
   for (auto _ : state)
     for (std::size_t i = 0; i < work.size(); ++i) {
-      Position &position = work[i];
+      Position& position = work[i];
       const UndoInfo undo = SaveUndo(position);
-      for (const Move &move : lists[i]) {
+      for (const Move& move : lists[i]) {
         MakeMove(position, move);
         UnmakeMove(position, move, undo);
       }
@@ -133,7 +133,7 @@ BENCHMARK(BM_MakeUnmake);
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   BuildSquareTables();
   BuildAttackTables();
   benchmark::Initialize(&argc, argv);

@@ -28,13 +28,13 @@ void require(bool condition) {
   if (!condition) __builtin_trap();
 }
 
-bool sameBoard(const Position &a, const Position &b) {
+bool sameBoard(const Position& a, const Position& b) {
   return std::equal(std::begin(a.board), std::end(a.board), std::begin(b.board)) && a.sideToMove == b.sideToMove &&
          a.key == b.key && a.doubleStepSquare[0] == b.doubleStepSquare[0] &&
          a.doubleStepSquare[1] == b.doubleStepSquare[1];
 }
 
-bool isLegal(const Position &position, int side, const Move &move) {
+bool isLegal(const Position& position, int side, const Move& move) {
   Position copy = position;
   if (copy.sideToMove != side) {
     copy.sideToMove = side;
@@ -43,10 +43,10 @@ bool isLegal(const Position &position, int side, const Move &move) {
   }
   Move legal[MAX_MOVES];
   const int count = GenerateLegalMoves(copy, legal);
-  return std::any_of(legal, legal + count, [&](const Move &m) { return SameMove(m, move); });
+  return std::any_of(legal, legal + count, [&](const Move& m) { return SameMove(m, move); });
 }
 
-void parseMoveText(const Position &position, std::string_view text) {
+void parseMoveText(const Position& position, std::string_view text) {
   for (int side : {BLACK, WHITE}) {
     for (const Move move : {ParseSan(position, side, text), ParseCoordinateMove(position, text, side)}) {
       if (move.isNull()) continue;
@@ -60,14 +60,14 @@ void parseMoveText(const Position &position, std::string_view text) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
   BuildSquareTables();
   BuildAttackTables();
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  const std::string_view text(reinterpret_cast<const char *>(data), size);
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
   const std::string_view firstLine = text.substr(0, text.find('\n'));
 
   Position position;

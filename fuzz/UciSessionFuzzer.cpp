@@ -64,7 +64,8 @@ bool isBestMoveLine(const std::string& line) {
   std::vector<std::string> list;
   for (std::string word; words >> word;) list.push_back(word);
   if (list.size() != 2 && list.size() != 4) return false;
-  if (list[0] != "bestmove" || line != list[0] + " " + list[1] + (list.size() == 4 ? " " + list[2] + " " + list[3] : ""))
+  if (list[0] != "bestmove" ||
+      line != list[0] + " " + list[1] + (list.size() == 4 ? " " + list[2] + " " + list[3] : ""))
     return false;
   if (list.size() == 2) return list[1] == "0000" || isCoordinateMove(list[1]);
   return isCoordinateMove(list[1]) && list[2] == "ponder" && isCoordinateMove(list[3]);

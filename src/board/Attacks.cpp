@@ -33,7 +33,9 @@ int NotInCheck(Position& p) {
   return p.checkState;
 }
 
-Bitboard PawnAttackersOf(const Position& p, int square, int side) { return PawnAttackers[square][side] & p.pawns[side]; }
+Bitboard PawnAttackersOf(const Position& p, int square, int side) {
+  return PawnAttackers[square][side] & p.pawns[side];
+}
 
 Bitboard PawnAttackSet(const Position& p, int side) {
   const Bitboard pawns = p.pawns[side];

@@ -10,8 +10,7 @@ namespace tarn {
 std::string MoveToEngineText(const Move& move) {
   if (move.from == NO_SQUARE) return "0000";
   std::string text{FileChar(move.from), RankChar(move.from), FileChar(move.to), RankChar(move.to)};
-  if (move.kind == MOVE_PROMOTION)
-    text += char(std::tolower(static_cast<unsigned char>(PieceLetter(move.promotion))));
+  if (move.kind == MOVE_PROMOTION) text += char(std::tolower(static_cast<unsigned char>(PieceLetter(move.promotion))));
   return text;
 }
 

@@ -29,14 +29,14 @@ private:
   std::size_t at_ = 0;
 };
 
-bool fail(std::string &error, const char *reason) {
+bool fail(std::string& error, const char* reason) {
   error = reason;
   return false;
 }
 
 // Rows that end early leave their remaining squares empty; a row that counts
 // past its eighth square is malformed (it would spill into the next rank).
-bool readPlacement(FenReader &in, Position &p, std::string &error) {
+bool readPlacement(FenReader& in, Position& p, std::string& error) {
   for (int row = 0; row < 8; ++row) {
     const int rowEnd = 8 * row + 8;
     int index = 8 * row;
@@ -64,7 +64,7 @@ bool readPlacement(FenReader &in, Position &p, std::string &error) {
   return true;
 }
 
-bool readCastling(FenReader &in, Position &p, std::string &error) {
+bool readCastling(FenReader& in, Position& p, std::string& error) {
   if (in.peek() == '-') {
     in.next();
     p.castleState[WHITE] = p.castleState[BLACK] = CASTLE_NONE;
@@ -89,7 +89,7 @@ bool readCastling(FenReader &in, Position &p, std::string &error) {
 
 // Drops castling rights whose king or rook is not on its home square, so that
 // castling never moves a piece that is not there.
-void dropImpossibleCastling(Position &p) {
+void dropImpossibleCastling(Position& p) {
   for (int side = BLACK; side <= WHITE; ++side) {
     const int home = side == WHITE ? E1 : E8;
     const int rookCode = makePiece(side, ROOK);
@@ -108,7 +108,7 @@ void dropImpossibleCastling(Position &p) {
   }
 }
 
-bool validate(Position &p, std::string &error) {
+bool validate(Position& p, std::string& error) {
   for (int side = BLACK; side <= WHITE; ++side) {
     if (PopCount(p.kings[side]) != 1) return fail(error, "Invalid FEN: each side must have exactly one king.");
     // Move lists and piece-count fields are sized for an army of at most sixteen.
@@ -121,10 +121,10 @@ bool validate(Position &p, std::string &error) {
   return true;
 }
 
-bool parseFen(Position &p, std::string_view text, std::string &error) {
+bool parseFen(Position& p, std::string_view text, std::string& error) {
   FenReader in(text);
   p.SetStartPosition();
-  for (auto &square : p.board) square = 0;
+  for (auto& square : p.board) square = 0;
 
   in.skipBlanks();
   if (!readPlacement(in, p, error)) return false;
@@ -170,19 +170,19 @@ bool parseFen(Position &p, std::string_view text, std::string &error) {
 
 } // namespace
 
-int SetFromFen(Position &position, std::string_view text, std::string &error) {
+int SetFromFen(Position& position, std::string_view text, std::string& error) {
   Position parsed;
   if (!parseFen(parsed, text, error)) return 0;
   position = std::move(parsed);
   return 1;
 }
 
-int SetFromFen(Position &position, std::string_view text) {
+int SetFromFen(Position& position, std::string_view text) {
   std::string error;
   return SetFromFen(position, text, error);
 }
 
-std::istream &ReadFen(std::istream &in, Position &position) {
+std::istream& ReadFen(std::istream& in, Position& position) {
   constexpr std::size_t MAX_STORED = 127;
   constexpr int FIELDS = 4;
   std::string text;
@@ -209,7 +209,7 @@ std::istream &ReadFen(std::istream &in, Position &position) {
   return in;
 }
 
-std::string WriteFen(const Position &p, bool withCounters) {
+std::string WriteFen(const Position& p, bool withCounters) {
   std::string fen;
   for (int row = 0; row < 8; ++row) {
     int empty = 0;
@@ -247,6 +247,6 @@ std::string WriteFen(const Position &p, bool withCounters) {
   return fen;
 }
 
-std::ostream &WritePosition(std::ostream &out, const Position &position) { return out << WriteFen(position, true); }
+std::ostream& WritePosition(std::ostream& out, const Position& position) { return out << WriteFen(position, true); }
 
 } // namespace tarn

@@ -10,7 +10,8 @@ Move MoveFromSquares(const Position& position, int from, int to, int promotion) 
   int captured = pieceType(position.board[to]);
   int kind = MOVE_NORMAL;
   if (moved == PAWN) {
-    if (rowOf(to) == lastRow(position.sideToMove)) kind = MOVE_PROMOTION;
+    if (rowOf(to) == lastRow(position.sideToMove))
+      kind = MOVE_PROMOTION;
     else if (position.board[to] == 0 && fileOf(to) != fileOf(from)) {
       kind = MOVE_EN_PASSANT;
       captured = PAWN;
@@ -44,11 +45,15 @@ void UpdateCastleState(Position& position, int side, int square) {
   // corner rook.
   if (rowOf(square) != (side == WHITE ? 7 : 0)) return;
   if (fileOf(square) == 0) {
-    if (state == CASTLE_BOTH) state = CASTLE_KINGSIDE_ONLY;
-    else if (state == CASTLE_QUEENSIDE_ONLY) state = CASTLE_NONE;
+    if (state == CASTLE_BOTH)
+      state = CASTLE_KINGSIDE_ONLY;
+    else if (state == CASTLE_QUEENSIDE_ONLY)
+      state = CASTLE_NONE;
   } else if (fileOf(square) == 7) {
-    if (state == CASTLE_BOTH) state = CASTLE_QUEENSIDE_ONLY;
-    else if (state == CASTLE_KINGSIDE_ONLY) state = CASTLE_NONE;
+    if (state == CASTLE_BOTH)
+      state = CASTLE_QUEENSIDE_ONLY;
+    else if (state == CASTLE_KINGSIDE_ONLY)
+      state = CASTLE_NONE;
   }
 }
 
@@ -75,8 +80,7 @@ inline void removeMaterial(MaterialRecord& m, int type) {
 }
 
 // Castling: king two squares toward the rook, rook to the square the king crossed.
-template <bool UpdateKey>
-void makeCastle(Position& p, int side, bool kingside) {
+template <bool UpdateKey> void makeCastle(Position& p, int side, bool kingside) {
   const int king = p.kingSquare[side];
   const int kingTo = kingside ? king + 2 : king - 2;
   const int rookFrom = kingside ? king + 3 : king - 4;
@@ -99,8 +103,7 @@ void makeCastle(Position& p, int side, bool kingside) {
   p.addOccupancy(side, rookTo);
 }
 
-template <bool UpdateKey>
-void makePieceMove(Position& p, const Move& m, int side) {
+template <bool UpdateKey> void makePieceMove(Position& p, const Move& m, int side) {
   const int from = m.from, to = m.to;
   const int pawnCode = makePiece(side, PAWN);
   p.doubleStepSquare[side] = NO_SQUARE;
@@ -131,7 +134,8 @@ void makePieceMove(Position& p, const Move& m, int side) {
     if constexpr (UpdateKey) p.key ^= ZobristTable[from][code] ^ ZobristTable[to][code];
     p.board[to] = PieceCode(code);
     p.togglePiece(side, m.moved, SquareMask[from] | SquareMask[to]);
-    if (m.moved == ROOK) UpdateCastleState(p, side, from);
+    if (m.moved == ROOK)
+      UpdateCastleState(p, side, from);
     else if (m.moved == KING) {
       p.kingSquare[side] = to;
       if (p.castleState[side] != CASTLED_KINGSIDE && p.castleState[side] != CASTLED_QUEENSIDE)
@@ -171,8 +175,7 @@ void makePieceMove(Position& p, const Move& m, int side) {
   }
 }
 
-template <bool UpdateKey>
-void makeMove(Position& p, const Move& m) {
+template <bool UpdateKey> void makeMove(Position& p, const Move& m) {
   const int side = p.sideToMove, other = opponent(side);
   p.checkState = CHECK_UNKNOWN;
   ++p.reversibleCount;
@@ -242,8 +245,10 @@ void UnmakeMove(Position& p, const Move& m, const UndoInfo& undo) {
         p.togglePiece(other, m.captured, SquareMask[square]);
         p.addOccupancy(other, square);
         addMaterial(p.material[other], m.captured);
-        if (m.captured == PAWN) ++p.pawnsOnFile[fileOf(square)][other];
-        else if (m.captured == KING) p.kingSquare[other] = square;
+        if (m.captured == PAWN)
+          ++p.pawnsOnFile[fileOf(square)][other];
+        else if (m.captured == KING)
+          p.kingSquare[other] = square;
       }
     }
   }

@@ -47,8 +47,14 @@ inline bool operator==(const Move& a, const Move& b) { return SameMove(a, b); }
 constexpr Move NO_MOVE = {NO_SQUARE, NO_SQUARE, NO_PIECE_TYPE, 0, 0, 0, 0, 0};
 
 inline Move MakeMoveRecord(int from, int to, int promotion, int moved, int captured, int kind) {
-  return Move{std::uint8_t(from), std::uint8_t(to), std::uint8_t(promotion), std::uint8_t(moved),
-              std::uint8_t(captured), std::uint8_t(kind), 0, 0};
+  return Move{std::uint8_t(from),
+              std::uint8_t(to),
+              std::uint8_t(promotion),
+              std::uint8_t(moved),
+              std::uint8_t(captured),
+              std::uint8_t(kind),
+              0,
+              0};
 }
 
 // State saved before a make and handed back to UnmakeMove.

@@ -9,15 +9,14 @@ namespace tarn {
 
 namespace {
 
-constexpr int PromotionOrderMoves[4] = {QUEEN, ROOK, BISHOP, KNIGHT};   // GenerateMoves
+constexpr int PromotionOrderMoves[4] = {QUEEN, ROOK, BISHOP, KNIGHT};    // GenerateMoves
 constexpr int PromotionOrderEvasions[4] = {QUEEN, ROOK, KNIGHT, BISHOP}; // evasions
 constexpr int PromotionOrderCaptures[4] = {QUEEN, KNIGHT, ROOK, BISHOP}; // quiescence; rook and bishop at ply 0 only
 
 inline Bitboard kingZone(int square) { return square == NO_SQUARE ? 0 : KingAttacks[square]; }
 
 // Visits the squares of a set along one ray, nearest the origin first.
-template <typename Visit>
-inline void visitRay(Bitboard squares, int step, Visit& visit) {
+template <typename Visit> inline void visitRay(Bitboard squares, int step, Visit& visit) {
   if (step < 0)
     while (squares) {
       const int t = LastSquare(squares);
@@ -35,8 +34,7 @@ inline void visitRay(Bitboard squares, int step, Visit& visit) {
 // Calls visit(target) for each destination of the piece on s, in generation
 // order: pawn steps, captures toward the a- then h-file, en passant; knight
 // and king in list order; sliders ray by ray, nearest square first.
-template <typename Visit>
-inline void forEachTarget(const Position& p, int s, Visit&& visit) {
+template <typename Visit> inline void forEachTarget(const Position& p, int s, Visit&& visit) {
   const int code = p.board[s];
   const int side = pieceSide(code), other = opponent(side);
   const Bitboard notOwn = ~p.occupied[side];
@@ -111,10 +109,12 @@ int generateAll(Position& p, Move* list) {
     if (type == PAWN) {
       forEachTarget(p, s, [&](int t) {
         const int captured = pieceType(p.board[t]);
-        if (rowOf(t) == lastRow(side)) n = pushPromotions(list, n, s, t, captured, PromotionOrderMoves, 4);
+        if (rowOf(t) == lastRow(side))
+          n = pushPromotions(list, n, s, t, captured, PromotionOrderMoves, 4);
         else if (captured == 0 && fileOf(t) != fileOf(s))
           list[n++] = MakeMoveRecord(s, t, NO_PIECE_TYPE, PAWN, PAWN, MOVE_EN_PASSANT);
-        else list[n++] = MakeMoveRecord(s, t, NO_PIECE_TYPE, PAWN, captured, MOVE_NORMAL);
+        else
+          list[n++] = MakeMoveRecord(s, t, NO_PIECE_TYPE, PAWN, captured, MOVE_NORMAL);
       });
     } else {
       forEachTarget(p, s, [&](int t) {
@@ -189,8 +189,10 @@ int PieceCaptures(const Position& p, int s, Move* out, int ply) {
     const bool onSeventh = rowOf(s) == pawnStartRow(opponent(side));
     auto capture = [&](int t) {
       const int captured = pieceType(p.board[t]);
-      if (onSeventh) n = pushPromotions(out, n, s, t, captured, PromotionOrderCaptures, promotions);
-      else out[n++] = MakeMoveRecord(s, t, NO_PIECE_TYPE, PAWN, captured, MOVE_NORMAL);
+      if (onSeventh)
+        n = pushPromotions(out, n, s, t, captured, PromotionOrderCaptures, promotions);
+      else
+        out[n++] = MakeMoveRecord(s, t, NO_PIECE_TYPE, PAWN, captured, MOVE_NORMAL);
     };
     if (fileOf(s) != 0 && (enemy & SquareMask[ahead - 1])) capture(ahead - 1);
     if (fileOf(s) != 7 && (enemy & SquareMask[ahead + 1])) capture(ahead + 1);
@@ -213,7 +215,7 @@ int PieceCaptures(const Position& p, int s, Move* out, int ply) {
   }
   default: {
     // Most sliders attack no enemy at all: one table lookup says so before the rays are walked.
-    const Bitboard attacked = (type == ROOK ? p.rookAttacks(s)
+    const Bitboard attacked = (type == ROOK     ? p.rookAttacks(s)
                                : type == BISHOP ? p.bishopAttacks(s)
                                                 : p.rookAttacks(s) | p.bishopAttacks(s));
     if (!(attacked & enemy)) break;
@@ -221,7 +223,8 @@ int PieceCaptures(const Position& p, int s, Move* out, int ply) {
     auto nearest = [&](Bitboard ray, int step) {
       if (!ray) return;
       const int t = step < 0 ? LastSquare(ray) : FirstSquare(ray);
-      if (enemy & SquareMask[t]) out[n++] = MakeMoveRecord(s, t, NO_PIECE_TYPE, type, pieceType(p.board[t]), MOVE_NORMAL);
+      if (enemy & SquareMask[t])
+        out[n++] = MakeMoveRecord(s, t, NO_PIECE_TYPE, type, pieceType(p.board[t]), MOVE_NORMAL);
     };
     const Bitboard occupancy = p.allOccupied();
     if (type != ROOK)
@@ -288,11 +291,13 @@ int GenerateEvasions(MoveGenerator& generator, Move* list, bool capturesOnly) {
       capturers &= capturers - 1;
       const int type = pieceType(p.board[d]);
       if (type == KING) {
-        if (checkerType == KING || !IsAttacked(p, checker, other)) list[n++] = MoveFromSquares(p, king, checker, NO_PIECE_TYPE);
+        if (checkerType == KING || !IsAttacked(p, checker, other))
+          list[n++] = MoveFromSquares(p, king, checker, NO_PIECE_TYPE);
       } else if (!IsPinnedMove(p, d, checker)) {
         if (type == PAWN && rowOf(checker) == lastRow(side))
           n = pushPromotions(list, n, d, checker, checkerType, PromotionOrderEvasions, 4);
-        else list[n++] = MoveFromSquares(p, d, checker, NO_PIECE_TYPE);
+        else
+          list[n++] = MoveFromSquares(p, d, checker, NO_PIECE_TYPE);
       }
     }
     // En passant of a checking pawn.
@@ -320,7 +325,8 @@ int GenerateEvasions(MoveGenerator& generator, Move* list, bool capturesOnly) {
           if (type == KING || IsPinnedMove(p, from, between[i])) continue;
           if (type == PAWN && rowOf(between[i]) == lastRow(side))
             n = pushPromotions(list, n, from, between[i], 0, PromotionOrderEvasions, 4);
-          else list[n++] = MoveFromSquares(p, from, between[i], NO_PIECE_TYPE);
+          else
+            list[n++] = MoveFromSquares(p, from, between[i], NO_PIECE_TYPE);
         }
       }
     }

@@ -16,8 +16,8 @@ namespace tarn {
 // Bound to one position for one node.
 struct MoveGenerator {
   MoveGenerator(Position& position, int ply) : ply(ply), position(&position) {}
-  int ply;             // search ply (0 at the root); rook and bishop promotions are captures only at ply 0
-  Position* position;  // the position generated from (NotInCheck may fill its cache)
+  int ply;                // search ply (0 at the root); rook and bishop promotions are captures only at ply 0
+  Position* position;     // the position generated from (NotInCheck may fill its cache)
   int generatedCount = 0; // moves produced by GenerateCaptures with this object
 };
 

@@ -45,7 +45,7 @@ private:
 
 // The legal moves of `side`. When `side` is not to move, they are the moves it
 // would have were it its turn (no en passant: the last double step was its own).
-int legalMovesOf(const Position &position, int side, Move *list) {
+int legalMovesOf(const Position& position, int side, Move* list) {
   Position copy = position;
   if (copy.sideToMove != side) {
     copy.sideToMove = side;
@@ -56,7 +56,7 @@ int legalMovesOf(const Position &position, int side, Move *list) {
 }
 
 // The castling move of `side` of the given kind when it is legal, else NO_MOVE.
-Move castlingMove(const Position &position, int side, int kind) {
+Move castlingMove(const Position& position, int side, int kind) {
   Move legal[MAX_MOVES];
   const int count = legalMovesOf(position, side, legal);
   for (int i = 0; i < count; ++i)
@@ -94,7 +94,7 @@ struct MovePattern {
   bool allowCastling = false;
 };
 
-bool fits(const MovePattern &pattern, const Move &move) {
+bool fits(const MovePattern& pattern, const Move& move) {
   if (move.moved != pattern.type || move.to != pattern.destination) return false;
   if (pattern.origin != NO_SQUARE && move.from != pattern.origin) return false;
   if (pattern.fileHint >= 0 && fileOf(move.from) != pattern.fileHint) return false;
@@ -107,7 +107,7 @@ bool fits(const MovePattern &pattern, const Move &move) {
 }
 
 // The one legal move of `side` that fits the pattern; NO_MOVE for none or several.
-Move uniqueFit(const Position &position, int side, const MovePattern &pattern) {
+Move uniqueFit(const Position& position, int side, const MovePattern& pattern) {
   Move legal[MAX_MOVES];
   const int count = legalMovesOf(position, side, legal);
   Move found = NO_MOVE;
@@ -123,7 +123,7 @@ Move uniqueFit(const Position &position, int side, const MovePattern &pattern) {
 // a letter directly after it ("e8Q", "e8q"). Returns false when the text names
 // a promotion that cannot be: "=K", "=X", or an upper-case letter that is no
 // promotion piece.
-bool readPromotion(const TextCursor &in, bool isPawn, int &promotion) {
+bool readPromotion(const TextCursor& in, bool isPawn, int& promotion) {
   promotion = NO_PIECE_TYPE;
   if (in.peek() == '=') {
     promotion = PieceTypeFromLetter(toUpper(in.peek(1)));
@@ -141,14 +141,14 @@ bool readPromotion(const TextCursor &in, bool isPawn, int &promotion) {
 
 // Whether the reading point opens a long-form move: a square followed by "-"
 // or "x" ("Ng1-f3", "e4xd5") or directly by a second square ("Qa1e5", "e2e4").
-bool opensLongForm(const TextCursor &in) {
+bool opensLongForm(const TextCursor& in) {
   if (in.squareAt() == NO_SQUARE) return false;
   return in.peek(2) == '-' || in.peek(2) == 'x' || in.squareAt(2) != NO_SQUARE;
 }
 
 } // namespace
 
-std::string MoveToCoordinateText(const Move &move) {
+std::string MoveToCoordinateText(const Move& move) {
   if (move.from == NO_SQUARE) return "(null)";
   std::string text{FileChar(move.from), RankChar(move.from), move.captured > 0 ? 'x' : '-', FileChar(move.to),
                    RankChar(move.to)};
@@ -159,7 +159,7 @@ std::string MoveToCoordinateText(const Move &move) {
   return text;
 }
 
-std::string MoveToSan(const Position &position, const Move &move) {
+std::string MoveToSan(const Position& position, const Move& move) {
   if (move.from == NO_SQUARE) return "(null)";
   std::string san;
   if (move.kind == MOVE_CASTLE_KINGSIDE) {
@@ -205,7 +205,7 @@ std::string MoveToSan(const Position &position, const Move &move) {
   return san;
 }
 
-Move ParseSan(const Position &position, int side, std::string_view text) {
+Move ParseSan(const Position& position, int side, std::string_view text) {
   TextCursor in(text);
   in.skipBlanks();
   const char first = in.peek();
@@ -259,7 +259,7 @@ Move ParseSan(const Position &position, int side, std::string_view text) {
   return uniqueFit(position, side, pattern);
 }
 
-Move ParseCoordinateMove(const Position &position, std::string_view text, int side) {
+Move ParseCoordinateMove(const Position& position, std::string_view text, int side) {
   if (text == "O-O") return castlingMove(position, side, MOVE_CASTLE_KINGSIDE);
   if (text == "O-O-O") return castlingMove(position, side, MOVE_CASTLE_QUEENSIDE);
 
@@ -283,7 +283,7 @@ Move ParseCoordinateMove(const Position &position, std::string_view text, int si
   return uniqueFit(position, side, pattern);
 }
 
-void PrintBoard(const Position &position, std::ostream &out) {
+void PrintBoard(const Position& position, std::ostream& out) {
   out << "  --------------- \n";
   for (int row = 0; row < 8; ++row) {
     out << 8 - row;

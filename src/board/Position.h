@@ -36,16 +36,16 @@ public:
   Position();
 
   PieceCode board[64];
-  int sideToMove;          // WHITE or BLACK
-  int kingSquare[2];       // NO_SQUARE once a king is captured inside the search
+  int sideToMove;    // WHITE or BLACK
+  int kingSquare[2]; // NO_SQUARE once a king is captured inside the search
   MaterialRecord material[2];
   std::uint8_t pawnsOnFile[8][2]; // [file][side]
   int doubleStepSquare[2];        // the side's pawn that just advanced two squares, or NO_SQUARE
   int castleState[2];
   Key key;
   Key pawnKey;
-  int checkState;       // CheckState cache of NotInCheck
-  int reversibleCount;  // plies since the last pawn move, capture or castling (null moves count)
+  int checkState;      // CheckState cache of NotInCheck
+  int reversibleCount; // plies since the last pawn move, capture or castling (null moves count)
   // The key of every position reached by a move since the last set-up.
   std::vector<Key> keyHistory;
 
@@ -86,8 +86,12 @@ public:
   // Occupancy bytes of the four lines through a square.
   int rowPattern(int square) const { return int(allOccupied() >> (8 * rowOf(square))) & 0xFF; }
   int filePattern(int square) const { return int(allOccupiedR90() >> (8 * (7 - fileOf(square)))) & 0xFF; }
-  int a1h8Pattern(int square) const { return int(allOccupiedA1H8() >> (8 * DiagonalIndex[square][DIAG_A1H8].byte)) & 0xFF; }
-  int a8h1Pattern(int square) const { return int(allOccupiedA8H1() >> (8 * DiagonalIndex[square][DIAG_A8H1].byte)) & 0xFF; }
+  int a1h8Pattern(int square) const {
+    return int(allOccupiedA1H8() >> (8 * DiagonalIndex[square][DIAG_A1H8].byte)) & 0xFF;
+  }
+  int a8h1Pattern(int square) const {
+    return int(allOccupiedA8H1() >> (8 * DiagonalIndex[square][DIAG_A8H1].byte)) & 0xFF;
+  }
 
   // Squares a rook or bishop on the square would attack in this position.
   Bitboard rookAttacks(int square) const {

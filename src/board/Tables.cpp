@@ -71,9 +71,7 @@ int a1h8OwnMask(int row, int file) {
   return sum <= 7 ? (1 << (sum + 1)) - 1 : (0xFF << (sum - 7)) & 0xFF;
 }
 
-int a8h1OwnMask(int row, int file) {
-  return file >= row ? 0xFF >> (file - row) : (0xFF << (row - file)) & 0xFF;
-}
+int a8h1OwnMask(int row, int file) { return file >= row ? 0xFF >> (file - row) : (0xFF << (row - file)) & 0xFF; }
 
 // The Zobrist numbers after the four fixed ones come from SplitMix64 seeded
 // with ZOBRIST_SEED, cut to 63 bits, skipping any value already used. Book
@@ -126,8 +124,7 @@ void buildRay(int square, int step, std::uint8_t* out, Bitboard& mask) {
 
 // Squares a slider on `square` attacks along one line whose occupancy byte is
 // `pattern`; `bitOf` gives the bit of a square in that byte.
-template <typename BitOf>
-Bitboard lineAttacks(int square, int pattern, Step forward, BitOf bitOf) {
+template <typename BitOf> Bitboard lineAttacks(int square, int pattern, Step forward, BitOf bitOf) {
   Bitboard attacks = 0;
   for (int sign = -1; sign <= 1; sign += 2) {
     int row = rowOf(square) + sign * forward.rows, file = fileOf(square) + sign * forward.files;
@@ -197,11 +194,16 @@ void BuildAttackTables() {
     for (int t = 0; t < 64; ++t) {
       int step = 0;
       const int dr = rowOf(t) - row, df = fileOf(t) - file;
-      if (t == s) step = 0;
-      else if (dr == 0) step = 1;
-      else if (df == 0) step = 8;
-      else if (dr == df) step = 9;
-      else if (dr == -df) step = 7;
+      if (t == s)
+        step = 0;
+      else if (dr == 0)
+        step = 1;
+      else if (df == 0)
+        step = 8;
+      else if (dr == df)
+        step = 9;
+      else if (dr == -df)
+        step = 7;
       Direction[s][t] = t > s ? step : -step;
     }
   }
@@ -231,7 +233,8 @@ void BuildAttackTables() {
       UpperBlocker[pattern][i] = std::uint8_t(upper);
       LineBlockers[pattern][i] = std::uint8_t(lower | upper);
     }
-    for (int k = 0; k < 8; ++k) LineSquaresR90[pattern][k] = LineSquaresA1H8[pattern][k] = LineSquaresA8H1[pattern][k] = 0;
+    for (int k = 0; k < 8; ++k)
+      LineSquaresR90[pattern][k] = LineSquaresA1H8[pattern][k] = LineSquaresA8H1[pattern][k] = 0;
   }
   for (int s = 0; s < 64; ++s) {
     const int r90 = IndexR90(s), a1h8 = IndexA1H8(s), a8h1 = IndexA8H1(s);

@@ -31,9 +31,9 @@ enum SquareBitsLayout : int {
 
 // Position of a square inside its byte of a diagonal layout.
 struct DiagonalPlace {
-  int byte;     // byte number (layout index / 8)
-  int bit;      // bit number (the square's row)
-  int ownMask;  // the bits of the square's own diagonal within the byte
+  int byte;    // byte number (layout index / 8)
+  int bit;     // bit number (the square's row)
+  int ownMask; // the bits of the square's own diagonal within the byte
 };
 enum DiagonalLayout : int { DIAG_A8H1 = 0, DIAG_A1H8 = 1 };
 

@@ -15,8 +15,8 @@ constexpr int EXIT_BAD_INPUT = 2;    // bad arguments, a malformed FEN, a missin
 
 struct Command {
   const char* name;
-  const char* usage;   // argument synopsis, e.g. "DEPTH [FEN]"
-  const char* summary; // one line for the help text
+  const char* usage;                                // argument synopsis, e.g. "DEPTH [FEN]"
+  const char* summary;                              // one line for the help text
   int (*run)(const std::vector<std::string>& args); // args after the command name
 };
 

@@ -12,9 +12,9 @@ namespace tarn::cli {
 
 namespace {
 
-void printTerm(const char *name, int value) { std::cout << "  " << name << ": " << value << '\n'; }
+void printTerm(const char* name, int value) { std::cout << "  " << name << ": " << value << '\n'; }
 
-int run(const std::vector<std::string> &args) {
+int run(const std::vector<std::string>& args) {
   bool withTerms = false;
   std::size_t first = 0;
   for (; first < args.size() && args[first].starts_with("--"); ++first) {

@@ -28,8 +28,10 @@ int main(int argc, char** argv) {
 
   int status = tarn::cli::EXIT_OK;
   if (args.empty()) {
-    if (const auto* uci = tarn::cli::FindCommand("uci")) status = uci->run({});
-    else printHelp(std::cout);
+    if (const auto* uci = tarn::cli::FindCommand("uci"))
+      status = uci->run({});
+    else
+      printHelp(std::cout);
   } else if (args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
     printHelp(std::cout);
   } else if (const auto* command = tarn::cli::FindCommand(args[0])) {

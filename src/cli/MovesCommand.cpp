@@ -13,13 +13,13 @@ namespace tarn::cli {
 
 namespace {
 
-bool isNumber(const std::string &text) {
+bool isNumber(const std::string& text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
 // The FEN after --fen: one argument when quoted; unquoted, its four fields and
 // the move counters when they follow (moves are never plain numbers).
-std::string takeFen(const std::vector<std::string> &args, std::size_t &at) {
+std::string takeFen(const std::vector<std::string>& args, std::size_t& at) {
   std::string fen = args[at++];
   if (fen.find(' ') != std::string::npos) return fen;
   for (int field = 1; field < 4 && at < args.size(); ++field) fen += ' ' + args[at++];
@@ -28,12 +28,12 @@ std::string takeFen(const std::vector<std::string> &args, std::size_t &at) {
 }
 
 // A move of the side to move as coordinates ("e2e4", "e2-e4", "e7e8q") or SAN.
-Move parseMove(const Position &position, const std::string &text) {
+Move parseMove(const Position& position, const std::string& text) {
   const Move move = ParseCoordinateMove(position, text, position.sideToMove);
   return move.isNull() ? ParseSan(position, position.sideToMove, text) : move;
 }
 
-int run(const std::vector<std::string> &args) {
+int run(const std::vector<std::string>& args) {
   Position position;
   bool showBoard = false;
   std::size_t at = 0;

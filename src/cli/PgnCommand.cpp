@@ -109,9 +109,9 @@ int run(const std::vector<std::string>& args) {
   };
   GameController controller(services);
   if (!OpenGameFile(controller, file)) return EXIT_BAD_INPUT;
-  const bool written = WritePgn(std::cout, gameLog, settings.playerCaption(WHITE, true),
-                                settings.playerCaption(BLACK, true), controller.ecoCode(),
-                                SetUpFen(controller.position(), gameLog));
+  const bool written =
+      WritePgn(std::cout, gameLog, settings.playerCaption(WHITE, true), settings.playerCaption(BLACK, true),
+               controller.ecoCode(), SetUpFen(controller.position(), gameLog));
   if (!written) std::cerr << SAVE_ERROR_TEXT << '\n';
   return written ? EXIT_OK : EXIT_CHECK_FAILED;
 }

@@ -52,8 +52,10 @@ public:
     messageLine_ = text;
     if (text.empty()) return;
     // A message about the move shown last follows that move's line.
-    if (pendingMove_.empty()) print(text);
-    else deferred_.push_back(text);
+    if (pendingMove_.empty())
+      print(text);
+    else
+      deferred_.push_back(text);
   }
   MessageAnswer messageBox(const std::string& text, const std::string&, MessageButtons buttons, MessageIcon) override {
     print(text);
@@ -67,7 +69,8 @@ public:
     std::string line = pendingMove_;
     if (engineMove) {
       line.resize(std::max<std::size_t>(line.size(), 14), ' ');
-      if (stats.moves_generated == 0) line += "(book)";
+      if (stats.moves_generated == 0)
+        line += "(book)";
       else
         line += "depth " + std::to_string(stats.depth) + "  score " + formatScore(stats.score) + "  nodes " +
                 std::to_string(stats.num_nodes) + "  line " + stats.best_line_text;
@@ -220,23 +223,36 @@ int run(const std::vector<std::string>& args) {
       std::string command;
       words >> command;
       if (command.empty()) return;
-      if (command == "quit") quit = true;
-      else if (command == "undo") controller.TakeBackLast();
-      else if (command == "redo") controller.ReplayLast();
-      else if (command == "undoall") controller.TakeBackAll();
-      else if (command == "redoall") controller.ReplayAll();
-      else if (command == "new") controller.OnNewGame();
-      else if (command == "go") controller.OnTarnToMove();
-      else if (command == "switch") controller.OnSwitchSides();
-      else if (command == "fen") std::cout << WriteFen(controller.position(), true) << std::endl;
-      else if (command == "board") PrintBoard(controller.position(), std::cout);
+      if (command == "quit")
+        quit = true;
+      else if (command == "undo")
+        controller.TakeBackLast();
+      else if (command == "redo")
+        controller.ReplayLast();
+      else if (command == "undoall")
+        controller.TakeBackAll();
+      else if (command == "redoall")
+        controller.ReplayAll();
+      else if (command == "new")
+        controller.OnNewGame();
+      else if (command == "go")
+        controller.OnTarnToMove();
+      else if (command == "switch")
+        controller.OnSwitchSides();
+      else if (command == "fen")
+        std::cout << WriteFen(controller.position(), true) << std::endl;
+      else if (command == "board")
+        PrintBoard(controller.position(), std::cout);
       else {
         Position position = controller.position();
         Move move = ParseSan(position, position.sideToMove, command);
         if (move.from == NO_SQUARE) move = ParseEngineMove(position, command);
-        if (move.from == NO_SQUARE) std::cout << "illegal move: " << command << std::endl;
-        else if (controller.engineToMove()) std::cout << "It's not your turn." << std::endl;
-        else controller.OnLButtonUp(move);
+        if (move.from == NO_SQUARE)
+          std::cout << "illegal move: " << command << std::endl;
+        else if (controller.engineToMove())
+          std::cout << "It's not your turn." << std::endl;
+        else
+          controller.OnLButtonUp(move);
       }
     };
     std::unique_ptr<InputLines> input;
@@ -256,8 +272,9 @@ int run(const std::vector<std::string>& args) {
       // Prints the move just played once it is on the board, with the search figures of an engine move.
       auto flush = [&] {
         if (gameLog.index() == lastIndex) return;
-        const bool engineMove = gameLog.index() > lastIndex && options.players[opponent(controller.position().sideToMove)]
-                                                                       .whoPlays == PlayerSettings::ENGINE;
+        const bool engineMove =
+            gameLog.index() > lastIndex &&
+            options.players[opponent(controller.position().sideToMove)].whoPlays == PlayerSettings::ENGINE;
         display.flushMove(controller.stats(), engineMove);
         lastIndex = gameLog.index();
       };
@@ -287,7 +304,8 @@ int run(const std::vector<std::string>& args) {
         const IniSettings& settings = state->settings;
         if (!WritePgn(pgnOut, gameLog, settings.playerCaption(WHITE, true), settings.playerCaption(BLACK, true),
                       controller.ecoCode()) ||
-            !(pgnOut << '\n' << std::flush)) {
+            !(pgnOut << '\n'
+                     << std::flush)) {
           std::cerr << SAVE_ERROR_TEXT << '\n';
           pgnOut.close();
           status = EXIT_CHECK_FAILED;

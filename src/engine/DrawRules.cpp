@@ -17,7 +17,7 @@ constexpr int KING_AND_MINOR = 2216;
 
 // The contempt of the side to move: the side that started the search avoids
 // draws while much material is on the board; its opponent is taken to like them.
-int contempt(const SearchContext &context, const Position &position) {
+int contempt(const SearchContext& context, const Position& position) {
   int c = 0;
   if (context.root_material > 6000)
     c = -25;
@@ -26,15 +26,15 @@ int contempt(const SearchContext &context, const Position &position) {
   return position.sideToMove == context.root_side ? c : -c;
 }
 
-bool fiftyMovesOrDeadPosition(const Position &position) {
+bool fiftyMovesOrDeadPosition(const Position& position) {
   return position.reversibleCount >= FIFTY_MOVES || isInsufficientMaterial(position) || isRecognizedDraw(position);
 }
 
 } // namespace
 
-bool isRepetitionDraw(const Position &position, int ply, int &repetitions) {
+bool isRepetitionDraw(const Position& position, int ply, int& repetitions) {
   repetitions = 0;
-  const auto &history = position.keyHistory;
+  const auto& history = position.keyHistory;
   // history[last] is the position itself; d plies earlier is history[last - d].
   const int last = int(history.size()) - 1;
   for (int d = 2; d < position.reversibleCount && d <= last; d += 2) {
@@ -46,14 +46,14 @@ bool isRepetitionDraw(const Position &position, int ply, int &repetitions) {
   return false;
 }
 
-bool isRuleDraw(const Position &position, int ply, int &repetitions) {
+bool isRuleDraw(const Position& position, int ply, int& repetitions) {
   if (isRepetitionDraw(position, ply, repetitions)) return true;
   return fiftyMovesOrDeadPosition(position);
 }
 
-bool isInsufficientMaterial(const Position &position) {
-  const MaterialRecord &white = position.material[WHITE];
-  const MaterialRecord &black = position.material[BLACK];
+bool isInsufficientMaterial(const Position& position) {
+  const MaterialRecord& white = position.material[WHITE];
+  const MaterialRecord& black = position.material[BLACK];
   if (countOf(white, PAWN) || countOf(black, PAWN)) return false;
   if (white.value > KING_AND_MINOR || black.value > KING_AND_MINOR) return false;
   if (white.counts == BARE_KING || black.counts == BARE_KING) return true;
@@ -63,16 +63,16 @@ bool isInsufficientMaterial(const Position &position) {
   return !(bishops & LightSquares) || !(bishops & DarkSquares);
 }
 
-int drawScore(const SearchContext &context, const Position &position) {
+int drawScore(const SearchContext& context, const Position& position) {
   const int c = contempt(context, position);
   const int side = position.sideToMove;
   const int m = materialBalance(position, side);
-  const MaterialRecord &own = position.material[side];
+  const MaterialRecord& own = position.material[side];
   if (std::abs(m) < 128 || (countOf(own, PAWN) == 0 && own.value <= NO_WINNING_MATERIAL)) return c;
   return m >= 128 ? c - (m - 128) / 8 : c - (m + 128) / 8;
 }
 
-int horizonScore(SearchContext &context, const Position &position, int ply) {
+int horizonScore(SearchContext& context, const Position& position, int ply) {
   int repetitions = 0;
   if (isRepetitionDraw(position, ply, repetitions) || fiftyMovesOrDeadPosition(position))
     return drawScore(context, position);

@@ -18,21 +18,21 @@ namespace tarn {
 // earlier occurrence (threefold), or at the first when it lies fewer than
 // `ply` plies back (inside the current search path). `repetitions` is the
 // number of earlier occurrences seen (0 or 1 when it returns false).
-bool isRepetitionDraw(const Position &position, int ply, int &repetitions);
+bool isRepetitionDraw(const Position& position, int ply, int& repetitions);
 
 // The repetition scan, the fifty-move rule (reversibleCount at least 100),
 // insufficient material and the recognised endgame draws.
-bool isRuleDraw(const Position &position, int ply, int &repetitions);
+bool isRuleDraw(const Position& position, int ply, int& repetitions);
 
 // No pawns and at most a minor piece each: a bare king against a minor, or
 // bishops on squares of the same colour.
-bool isInsufficientMaterial(const Position &position);
+bool isInsufficientMaterial(const Position& position);
 
 // The score of a drawn position for the side to move.
-int drawScore(const SearchContext &context, const Position &position);
+int drawScore(const SearchContext& context, const Position& position);
 
 // The score of a node at the ply limit: the draw score for a rule draw, else
 // the material balance plus the full-window evaluation.
-int horizonScore(SearchContext &context, const Position &position, int ply);
+int horizonScore(SearchContext& context, const Position& position, int ply);
 
 } // namespace tarn

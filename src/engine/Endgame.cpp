@@ -50,7 +50,7 @@ int queeningSquare(int side, int pawnSquare) { return squareAtRelativeRank(side,
 
 // King activity against the pawns: central when pawns stand on both wings,
 // otherwise near the pawns.
-int kingActivity(const Position &position, int king) {
+int kingActivity(const Position& position, int king) {
   const Bitboard pawns = position.pawns[WHITE] | position.pawns[BLACK];
   if ((pawns & QUEEN_WING) && (pawns & KING_WING)) return Centrality[king];
   int score = 0;
@@ -59,7 +59,7 @@ int kingActivity(const Position &position, int king) {
 }
 
 // A rook pawn's queening square holds when the defending king reaches the corner.
-bool passerWinsRookFile(const Position &position, int pawn, int king, int enemyKing, int side) {
+bool passerWinsRookFile(const Position& position, int pawn, int king, int enemyKing, int side) {
   const int file = fileOf(pawn);
   const int bishopFile = file == 0 ? 2 : 5, knightFile = file == 0 ? 1 : 6;
   const int pawnRank = relativeRank(side, pawn), kingRank = relativeRank(side, king);
@@ -75,7 +75,7 @@ bool passerWinsRookFile(const Position &position, int pawn, int king, int enemyK
 }
 
 // Pawn ending for the opponent: the side's passers that run, or a pair of them the enemy king cannot both stop.
-int pawnEndingScore(const Position &position, int side, const PawnEntry &entry, RaceRecord &race, int b) {
+int pawnEndingScore(const Position& position, int side, const PawnEntry& entry, RaceRecord& race, int b) {
   const int king = position.kingSquare[side], enemyKing = position.kingSquare[opponent(side)];
   int won = 0, low = NO_SQUARE, high = NO_SQUARE;
   for (int i = 0; i < entry.passed_count; ++i) {
@@ -113,7 +113,7 @@ int pawnEndingScore(const Position &position, int side, const PawnEntry &entry, 
 
 } // namespace
 
-bool passerWins(const Position &position, int pawn, int king, int enemyKing, int side) {
+bool passerWins(const Position& position, int pawn, int king, int enemyKing, int side) {
   const int pawnRank = relativeRank(side, pawn), kingRank = relativeRank(side, king);
   const int enemyRank = relativeRank(side, enemyKing);
   const bool toMove = position.sideToMove == side;
@@ -143,10 +143,10 @@ bool passerWins(const Position &position, int pawn, int king, int enemyKing, int
   return kingRank == pawnRank || kingRank == pawnRank + 1;
 }
 
-int endgameScore(const Position &position, int side, const PawnEntry &entry, RaceRecord &race) {
+int endgameScore(const Position& position, int side, const PawnEntry& entry, RaceRecord& race) {
   const int enemy = opponent(side);
-  const MaterialRecord &own = position.material[side];
-  const MaterialRecord &opp = position.material[enemy];
+  const MaterialRecord& own = position.material[side];
+  const MaterialRecord& opp = position.material[enemy];
   const int king = position.kingSquare[side], enemyKing = position.kingSquare[enemy];
   int b = position.sideToMove != side ? 6 * Opposition[king][enemyKing] : 0;
 
@@ -195,9 +195,9 @@ int endgameScore(const Position &position, int side, const PawnEntry &entry, Rac
   return b;
 }
 
-int raceVerdict(const Position &position, const RaceRecord (&race)[2]) {
-  const RaceRecord &white = race[WHITE];
-  const RaceRecord &black = race[BLACK];
+int raceVerdict(const Position& position, const RaceRecord (&race)[2]) {
+  const RaceRecord& white = race[WHITE];
+  const RaceRecord& black = race[BLACK];
   if (white.runner_rank > 0 && black.runner_rank == 0) return RACE_WIN;
   if (black.runner_rank > 0 && white.runner_rank == 0) return -RACE_WIN;
   if (white.runner_rank == 0 && black.runner_rank == 0) {
@@ -232,7 +232,7 @@ int raceVerdict(const Position &position, const RaceRecord (&race)[2]) {
   return 0;
 }
 
-bool isRecognizedDraw(const Position &position) {
+bool isRecognizedDraw(const Position& position) {
   for (const int side : {WHITE, BLACK}) {
     const int enemy = opponent(side);
     if (position.material[enemy].counts != BARE_KING) continue;

@@ -20,17 +20,17 @@ struct RaceRecord {
 // Whether the side's pawn on pawnSquare queens by force, judged from the two
 // kings (ownKing, enemyKing) and the side to move alone. The squares need not
 // match the board (callers ask about pawns and kings moved ahead).
-bool passerWins(const Position &position, int pawnSquare, int ownKing, int enemyKing, int side);
+bool passerWins(const Position& position, int pawnSquare, int ownKing, int enemyKing, int side);
 
 // The side's endgame score from its own view; entry is the side's pawn entry.
 // Updates the side's race record.
-int endgameScore(const Position &position, int side, const PawnEntry &entry, RaceRecord &race);
+int endgameScore(const Position& position, int side, const PawnEntry& entry, RaceRecord& race);
 
 // The verdict on a pawn race from White's view: +250, -250 or 0.
-int raceVerdict(const Position &position, const RaceRecord (&race)[2]);
+int raceVerdict(const Position& position, const RaceRecord (&race)[2]);
 
 // King and rook pawn (or wrong bishop) against a king that holds the corner,
 // and two knights against a bare king.
-bool isRecognizedDraw(const Position &position);
+bool isRecognizedDraw(const Position& position);
 
 } // namespace tarn

@@ -79,10 +79,10 @@ constexpr int DRAWISH_DIFFERENCE = 257;
 constexpr int TRADING_THRESHOLD = 128;
 constexpr int IMBALANCE = 50;
 
-bool isWeak(const MaterialRecord &record) { return record.value < WEAK_MATERIAL || record.counts == KING_TWO_KNIGHTS; }
+bool isWeak(const MaterialRecord& record) { return record.value < WEAK_MATERIAL || record.counts == KING_TWO_KNIGHTS; }
 
 // materialBalance on explicit records.
-int balance(const MaterialRecord &own, const MaterialRecord &opp) {
+int balance(const MaterialRecord& own, const MaterialRecord& opp) {
   const int d = own.value - opp.value;
   if (countOf(own, PAWN) == 0 && countOf(opp, PAWN) == 0) {
     if (opp.counts == BARE_KING && d >= 1) return isWeak(own) ? d / 5 : d + d / 10;
@@ -124,18 +124,18 @@ int balance(const MaterialRecord &own, const MaterialRecord &opp) {
   return d + imbalance;
 }
 
-void removePiece(MaterialRecord &record, int type) {
+void removePiece(MaterialRecord& record, int type) {
   record.value -= PieceValue[type];
   record.counts -= PieceCountUnit[type];
   record.phase -= PhaseWeight[type];
 }
-void addPiece(MaterialRecord &record, int type) {
+void addPiece(MaterialRecord& record, int type) {
   record.value += PieceValue[type];
   record.counts += PieceCountUnit[type];
   record.phase += PhaseWeight[type];
 }
 
-int cappedPhase(const Position &position, int side) { return std::min(position.material[side].phase, 12); }
+int cappedPhase(const Position& position, int side) { return std::min(position.material[side].phase, 12); }
 
 bool holds(Bitboard set, int square) { return (set & squareBit(square)) != 0; }
 
@@ -144,7 +144,7 @@ bool holds(Bitboard set, int square) { return (set & squareBit(square)) != 0; }
 int nearestBehind(int side, Bitboard set) { return side == WHITE ? FirstSquare(set) : LastSquare(set); }
 
 // The side's passers are outside and cannot be held by the enemy pawns on their wing.
-bool hasFreePasser(const Position &position, int side, const PawnEntry &own, const PawnEntry &opp) {
+bool hasFreePasser(const Position& position, int side, const PawnEntry& own, const PawnEntry& opp) {
   const bool outside = own.min_passed_file < opp.min_passed_file - 1 || own.max_passed_file > opp.max_passed_file + 1;
   if (!outside) return false;
   if (opp.protected_passer && !own.protected_passer) return false;
@@ -157,7 +157,7 @@ bool hasFreePasser(const Position &position, int side, const PawnEntry &own, con
 }
 
 // Outside passed pawns, White's view.
-int outsidePassers(const Position &position, const PawnEntry &white, const PawnEntry &black, const int (&phase)[2]) {
+int outsidePassers(const Position& position, const PawnEntry& white, const PawnEntry& black, const int (&phase)[2]) {
   const bool whiteFree = hasFreePasser(position, WHITE, white, black);
   const bool blackFree = hasFreePasser(position, BLACK, black, white);
   if (whiteFree != blackFree) return whiteFree ? FreePasser[phase[BLACK]] : -FreePasser[phase[WHITE]];
@@ -169,7 +169,7 @@ int outsidePassers(const Position &position, const PawnEntry &white, const PawnE
 }
 
 // Passed pawns against pieces, with a rook behind, or blockaded; the side's view.
-int passedPawnTerms(const Position &position, int side, const PawnEntry &entry, int enemyPhase) {
+int passedPawnTerms(const Position& position, int side, const PawnEntry& entry, int enemyPhase) {
   const int enemy = opponent(side);
   const bool enemyHasMen = position.material[enemy].counts != BARE_KING;
   int score = 0;
@@ -187,10 +187,10 @@ int passedPawnTerms(const Position &position, int side, const PawnEntry &entry, 
 }
 
 // A bishop that took the pawn on a7 (h7) and is shut in by a defended pawn on b6 (g6); the side's view.
-int trappedBishops(const Position &position, int side) {
+int trappedBishops(const Position& position, int side) {
   const int enemy = opponent(side);
   int score = 0;
-  for (const auto &[trap, jailer] : {std::pair{A7, B6}, std::pair{H7, G6}}) {
+  for (const auto& [trap, jailer] : {std::pair{A7, B6}, std::pair{H7, G6}}) {
     const int bishop = relativeSquare(side, trap), pawn = relativeSquare(side, jailer);
     if (holds(position.bishops[side], bishop) && holds(position.pawns[enemy], pawn) &&
         (PawnAttackers[pawn][enemy] & position.pawns[enemy]))
@@ -199,7 +199,7 @@ int trappedBishops(const Position &position, int side) {
   return score;
 }
 
-int knightTerms(const Position &position, int side, const PawnEntry &entry) {
+int knightTerms(const Position& position, int side, const PawnEntry& entry) {
   const Bitboard empty = ~position.allOccupied();
   int score = 0;
   for (Bitboard knights = position.knights[side]; knights; knights &= knights - 1) {
@@ -212,7 +212,7 @@ int knightTerms(const Position &position, int side, const PawnEntry &entry) {
 }
 
 // The first queen only (lowest square first).
-int queenTerms(const Position &position, int side) {
+int queenTerms(const Position& position, int side) {
   if (!position.queens[side]) return 0;
   const int enemy = opponent(side);
   const int sq = FirstSquare(position.queens[side]), rank = relativeRank(side, sq);
@@ -235,7 +235,7 @@ int queenTerms(const Position &position, int side) {
   return score + QueenPlacement[sq] - Distance[sq][enemyKing] / 2;
 }
 
-int rookTerms(const Position &position, int side, const PawnEntry &enemyEntry) {
+int rookTerms(const Position& position, int side, const PawnEntry& enemyEntry) {
   const int enemy = opponent(side);
   const int enemyKing = position.kingSquare[enemy];
   const int king = relativeSquare(side, position.kingSquare[side]);
@@ -262,13 +262,13 @@ int rookTerms(const Position &position, int side, const PawnEntry &enemyEntry) {
 }
 
 // Empty squares, at most two, along one diagonal ray.
-int emptyAlong(const Position &position, const std::uint8_t *ray) {
+int emptyAlong(const Position& position, const std::uint8_t* ray) {
   int count = 0;
   for (; count < 2 && *ray != END_OF_LIST && position.board[*ray] == 0; ++ray) ++count;
   return count;
 }
 
-int bishopTerms(const Position &position, int side, bool endgame) {
+int bishopTerms(const Position& position, int side, bool endgame) {
   // Forward diagonals: steps -7 and -9 for White, +9 and +7 for Black (ray indices of DiagonalSteps).
   const int firstRay = side == WHITE ? 0 : 2;
   int score = 0;
@@ -290,9 +290,9 @@ int bishopTerms(const Position &position, int side, bool endgame) {
 }
 
 // A centre pawn on its second rank behind its own piece.
-int blockedCentre(const Position &position, int side) {
+int blockedCentre(const Position& position, int side) {
   int score = 0;
-  for (const auto &[pawn, blocker] : {std::pair{D2, D3}, std::pair{E2, E3}}) {
+  for (const auto& [pawn, blocker] : {std::pair{D2, D3}, std::pair{E2, E3}}) {
     const int pawnSquare = relativeSquare(side, pawn), blockerSquare = relativeSquare(side, blocker);
     const int code = position.board[blockerSquare];
     if (holds(position.pawns[side], pawnSquare) && code != 0 && pieceSide(code) == side && pieceType(code) != PAWN)
@@ -306,11 +306,11 @@ bool outsideWindow(int v, int margin, int lo, int hi) { return v + margin < lo |
 
 } // namespace
 
-int materialBalance(const Position &position, int side) {
+int materialBalance(const Position& position, int side) {
   return balance(position.material[side], position.material[opponent(side)]);
 }
 
-int materialBalanceAfter(const Position &position, const Move &move) {
+int materialBalanceAfter(const Position& position, const Move& move) {
   const int side = position.sideToMove;
   MaterialRecord own = position.material[side], opp = position.material[opponent(side)];
   if (move.captured != 0) removePiece(opp, move.captured);
@@ -321,7 +321,7 @@ int materialBalanceAfter(const Position &position, const Move &move) {
   return balance(own, opp);
 }
 
-void Evaluator::prepareEvaluation(const Position &root) {
+void Evaluator::prepareEvaluation(const Position& root) {
   pawns_.allocate();
   kings_.allocate();
   root_side_ = root.sideToMove;
@@ -332,17 +332,17 @@ void Evaluator::releaseEvaluation() {
   kings_.release();
 }
 
-int Evaluator::evaluate(const Position &position, int lo, int hi) {
+int Evaluator::evaluate(const Position& position, int lo, int hi) {
   return evaluateWith<false>(position, lo, hi, nullptr);
 }
 
-EvaluationTerms Evaluator::evaluateTerms(const Position &position) {
+EvaluationTerms Evaluator::evaluateTerms(const Position& position) {
   EvaluationTerms terms;
   evaluateWith<true>(position, -FULL_WINDOW, FULL_WINDOW, &terms);
   return terms;
 }
 
-int Evaluator::staticScore(const Position &position) {
+int Evaluator::staticScore(const Position& position) {
   const bool endgame = nonPawnValue(position.material[WHITE]) <= ENDGAME_MATERIAL &&
                        nonPawnValue(position.material[BLACK]) <= ENDGAME_MATERIAL;
   int repetitions = 0;
@@ -356,7 +356,7 @@ int Evaluator::staticScore(const Position &position) {
 // knowledge; trapped bishops; first early exit; king placement; passed
 // pawns; second early exit; knights, queens, rooks, bishops; castling and
 // blocked centre pawns. s is counted from White's view throughout.
-template <bool Traced> int Evaluator::evaluateWith(const Position &position, int lo, int hi, EvaluationTerms *terms) {
+template <bool Traced> int Evaluator::evaluateWith(const Position& position, int lo, int hi, EvaluationTerms* terms) {
   // The search never evaluates a position whose king was captured (it returns ILLEGAL first).
   assert(position.kingSquare[WHITE] != NO_SQUARE && position.kingSquare[BLACK] != NO_SQUARE);
   const bool endgame = nonPawnValue(position.material[WHITE]) <= ENDGAME_MATERIAL &&
@@ -368,8 +368,8 @@ template <bool Traced> int Evaluator::evaluateWith(const Position &position, int
   };
 
   const PawnEntries pawnEntries = pawns_.probePawns(position);
-  const PawnEntry &white = *pawnEntries[WHITE];
-  const PawnEntry &black = *pawnEntries[BLACK];
+  const PawnEntry& white = *pawnEntries[WHITE];
+  const PawnEntry& black = *pawnEntries[BLACK];
   int s = white.structure - black.structure;
   if (!endgame) s += white.placement - black.placement;
   note(&EvaluationTerms::pawnStructure, s);
@@ -380,7 +380,7 @@ template <bool Traced> int Evaluator::evaluateWith(const Position &position, int
     note(&EvaluationTerms::passedPawns, outside);
   }
 
-  const KingEntry *kingEntry = nullptr;
+  const KingEntry* kingEntry = nullptr;
   if (endgame) {
     RaceRecord race[2];
     int knowledge =

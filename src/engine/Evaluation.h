@@ -14,10 +14,10 @@
 namespace tarn {
 
 // Material score of the position from `side`'s view.
-int materialBalance(const Position &position, int side);
+int materialBalance(const Position& position, int side);
 // materialBalance for the side to move as if the move's capture and
 // promotion had already happened. The position is not changed.
-int materialBalanceAfter(const Position &position, const Move &move);
+int materialBalanceAfter(const Position& position, const Move& move);
 
 // The positional score split into its main terms, all from White's view.
 // Their sum is evaluate's result with the full window, negated for Black to move.
@@ -44,33 +44,33 @@ constexpr int FULL_WINDOW = 10000;
 class Evaluator {
 public:
   Evaluator() = default;
-  Evaluator(const Evaluator &) = delete;
-  Evaluator &operator=(const Evaluator &) = delete;
+  Evaluator(const Evaluator&) = delete;
+  Evaluator& operator=(const Evaluator&) = delete;
 
   // Per-search set-up: allocates and clears the caches on the first call and
   // records the side to move at the root (the file attack looks at it).
-  void prepareEvaluation(const Position &root);
+  void prepareEvaluation(const Position& root);
   // Frees the caches. Evaluating still works afterwards, without caching.
   void releaseEvaluation();
 
   // The positional score for the side to move. (lo, hi) is the lazy window in
   // the same frame as the result (the caller's window minus the material
   // balance); a result outside it may be a bound, one inside it is exact.
-  int evaluate(const Position &position, int lo, int hi);
+  int evaluate(const Position& position, int lo, int hi);
   // The same with the full window, split into terms (White's view).
-  EvaluationTerms evaluateTerms(const Position &position);
+  EvaluationTerms evaluateTerms(const Position& position);
   // 0 for a drawn ending (repetition, insufficient material, recognised draw),
   // else materialBalance + evaluate with the full window.
-  int staticScore(const Position &position);
+  int staticScore(const Position& position);
 
   // The cached pawn entries and king entry of a position.
-  PawnEntries probePawns(const Position &position) { return pawns_.probePawns(position); }
-  const KingEntry &probeKing(const Position &position) { return kings_.probeKing(position); }
+  PawnEntries probePawns(const Position& position) { return pawns_.probePawns(position); }
+  const KingEntry& probeKing(const Position& position) { return kings_.probeKing(position); }
 
   int rootSide() const { return root_side_; }
 
 private:
-  template <bool Traced> int evaluateWith(const Position &position, int lo, int hi, EvaluationTerms *terms);
+  template <bool Traced> int evaluateWith(const Position& position, int lo, int hi, EvaluationTerms* terms);
 
   PawnTable pawns_;
   KingTable kings_;

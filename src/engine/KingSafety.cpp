@@ -21,9 +21,9 @@ constexpr int KingRankPenalty[13] = {0, 0, -1, -3, -4, -5, -5, -6, -7, -8, -8, -
 // [enemy pieces near the king, 0..4]
 constexpr int KingZonePenalty[5] = {0, -4, -14, -30, -48};
 
-constexpr int cappedPhase(const Position &position, int side) { return std::min(position.material[side].phase, 12); }
+constexpr int cappedPhase(const Position& position, int side) { return std::min(position.material[side].phase, 12); }
 
-bool holds(const Position &position, int square, int side, int type) {
+bool holds(const Position& position, int square, int side, int type) {
   return position.board[square] == makePiece(side, type);
 }
 
@@ -34,7 +34,7 @@ constexpr Bitboard centralShelter(int side) {
 }
 
 // Pawn shelter of one wing: second-rank pawns in front of the king, then open files.
-int wingShelter(const Position &position, int side, int firstFile, const int (&weights)[3]) {
+int wingShelter(const Position& position, int side, int firstFile, const int (&weights)[3]) {
   const Bitboard own = position.pawns[side];
   int shelter = 0;
   for (int i = 0; i < 3; ++i) {
@@ -47,7 +47,7 @@ int wingShelter(const Position &position, int side, int firstFile, const int (&w
 }
 
 // The long-diagonal mates against a king in its corner, from the king's side's view.
-int diagonalPatterns(const Position &position, int side) {
+int diagonalPatterns(const Position& position, int side) {
   const int enemy = opponent(side);
   const int king = relativeSquare(side, position.kingSquare[side]);
   int outpost, guard;
@@ -72,7 +72,7 @@ int diagonalPatterns(const Position &position, int side) {
 }
 
 // Shelter, storm and heavy pieces on the files near the king, from the king's side's view.
-int fileTerms(const Position &position, const KingEntry &entry, int side, int rootSide) {
+int fileTerms(const Position& position, const KingEntry& entry, int side, int rootSide) {
   const int enemy = opponent(side);
   const int attackerPhase = cappedPhase(position, enemy);
   if (attackerPhase <= 2) return 0;
@@ -98,7 +98,7 @@ int fileTerms(const Position &position, const KingEntry &entry, int side, int ro
 }
 
 // The king's rank, corner and the enemy pieces near it, from the king's side's view.
-int sidePlacement(const Position &position, const KingEntry &entry, int side) {
+int sidePlacement(const Position& position, const KingEntry& entry, int side) {
   const int enemy = opponent(side);
   const int attackerPhase = cappedPhase(position, enemy);
   const int king = position.kingSquare[side];
@@ -126,12 +126,12 @@ int sidePlacement(const Position &position, const KingEntry &entry, int side) {
 
 } // namespace
 
-Key kingEntryKey(const Position &position) {
+Key kingEntryKey(const Position& position) {
   return position.pawnKey ^ ZobristTable[position.kingSquare[BLACK]][makePiece(BLACK, KING)] ^
          ZobristTable[position.kingSquare[WHITE]][makePiece(WHITE, KING)];
 }
 
-void kingShelter(const Position &position, int kingSquare, int side, std::int32_t &shelter, std::int32_t &storm) {
+void kingShelter(const Position& position, int kingSquare, int side, std::int32_t& shelter, std::int32_t& storm) {
   const int enemy = opponent(side);
   const int file = fileOf(kingSquare);
   const Bitboard own = position.pawns[side], theirs = position.pawns[enemy];
@@ -160,7 +160,7 @@ void kingShelter(const Position &position, int kingSquare, int side, std::int32_
     storm += FifthRankStorm[PopCount(theirs & fifthRank & (fileBits(5) | fileBits(6) | fileBits(7)))];
 }
 
-int fileAttack(const Position &position, Bitboard attackers, int side, int file, int rootSide) {
+int fileAttack(const Position& position, Bitboard attackers, int side, int file, int rootSide) {
   const int attacker = opponent(side);
   const int fileIndex = file - 1;
   const int target = makeSquare(rowOf(position.kingSquare[side]), fileIndex);
@@ -206,27 +206,27 @@ int fileAttack(const Position &position, Bitboard attackers, int side, int file,
   return total + extra;
 }
 
-int kingSafety(const Position &position, const KingEntry &entry, int rootSide) {
+int kingSafety(const Position& position, const KingEntry& entry, int rootSide) {
   const int white = diagonalPatterns(position, WHITE) + fileTerms(position, entry, WHITE, rootSide);
   const int black = diagonalPatterns(position, BLACK) + fileTerms(position, entry, BLACK, rootSide);
   return white - black;
 }
 
-int kingPlacement(const Position &position, const KingEntry &entry) {
+int kingPlacement(const Position& position, const KingEntry& entry) {
   return sidePlacement(position, entry, WHITE) - sidePlacement(position, entry, BLACK);
 }
 
 void KingTable::allocate() {
   if (allocated()) return;
   entries_ = std::make_unique_for_overwrite<KingEntry[]>(KING_TABLE_SIZE);
-  std::memset(static_cast<void *>(entries_.get()), 0xFF, sizeof(KingEntry) * KING_TABLE_SIZE);
+  std::memset(static_cast<void*>(entries_.get()), 0xFF, sizeof(KingEntry) * KING_TABLE_SIZE);
 }
 
 void KingTable::release() { entries_.reset(); }
 
-const KingEntry &KingTable::probeKing(const Position &position) {
+const KingEntry& KingTable::probeKing(const Position& position) {
   const Key key = kingEntryKey(position);
-  KingEntry &entry = allocated() ? entries_[std::uint32_t(key) % KING_TABLE_SIZE] : scratch_;
+  KingEntry& entry = allocated() ? entries_[std::uint32_t(key) % KING_TABLE_SIZE] : scratch_;
   if (entry.key != key || !allocated()) {
     entry.key = key;
     kingShelter(position, position.kingSquare[WHITE], WHITE, entry.white_shelter, entry.white_storm);

@@ -26,23 +26,23 @@ struct KingEntry {
 };
 
 // The key of a position's KingEntry. Both kings must be on the board.
-Key kingEntryKey(const Position &position);
+Key kingEntryKey(const Position& position);
 
 // The shelter (own pawns in front of the king) and storm (enemy pawns near
 // it) of the side's king standing on kingSquare; both 0 or negative.
-void kingShelter(const Position &position, int kingSquare, int side, std::int32_t &shelter, std::int32_t &storm);
+void kingShelter(const Position& position, int kingSquare, int side, std::int32_t& shelter, std::int32_t& storm);
 
 // The pressure of two or more enemy rooks or queens (`attackers`, all on one
 // file 1..8) on the file against the king of `side`, from that side's view.
 // The extra terms on the a- and h-file count only when side is rootSide.
-int fileAttack(const Position &position, Bitboard attackers, int side, int file, int rootSide);
+int fileAttack(const Position& position, Bitboard attackers, int side, int file, int rootSide);
 
 // Shelter, storm, long-diagonal patterns and file attacks of both kings; the
 // entry is the position's (from KingTable::probeKing).
-int kingSafety(const Position &position, const KingEntry &entry, int rootSide);
+int kingSafety(const Position& position, const KingEntry& entry, int rootSide);
 
 // The kings' ranks, corners and the enemy pieces near them, with the same entry.
-int kingPlacement(const Position &position, const KingEntry &entry);
+int kingPlacement(const Position& position, const KingEntry& entry);
 
 // The king cache of one evaluator: KING_TABLE_SIZE entries, slot = low 32
 // bits of the key modulo the size, overwritten on every miss, so a probe
@@ -59,7 +59,7 @@ public:
   bool allocated() const { return entries_ != nullptr; }
 
   // The entry of the position, computed on a miss; valid until the next probe.
-  const KingEntry &probeKing(const Position &position);
+  const KingEntry& probeKing(const Position& position);
 
 private:
   std::unique_ptr<KingEntry[]> entries_;

@@ -9,10 +9,10 @@
 namespace tarn {
 
 // The number of pieces of a type in a record.
-constexpr int countOf(const MaterialRecord &record, int type) { return (record.counts / PieceCountUnit[type]) & 0xF; }
+constexpr int countOf(const MaterialRecord& record, int type) { return (record.counts / PieceCountUnit[type]) & 0xF; }
 
 // The record's value without its pawns (the king's 2000 included).
-constexpr int nonPawnValue(const MaterialRecord &record) {
+constexpr int nonPawnValue(const MaterialRecord& record) {
   return record.value - PieceValue[PAWN] * countOf(record, PAWN);
 }
 
@@ -30,7 +30,7 @@ constexpr int KING_BISHOP_KNIGHT = countsOf(0, 1, 1, 0, 0);
 constexpr int KING_BISHOP_PAWN = countsOf(1, 0, 1, 0, 0);
 
 // True when the record holds nothing but the king and pawns.
-constexpr bool onlyKingAndPawns(const MaterialRecord &record) {
+constexpr bool onlyKingAndPawns(const MaterialRecord& record) {
   return (record.counts & ~(PieceCountUnit[KING] * 0xF | PieceCountUnit[PAWN] * 0xF)) == 0;
 }
 

@@ -32,7 +32,7 @@ constexpr int ConnectedPasserBonus[9] = {0, 0, 6, 7, 8, 20, 37, 75, 0};
 
 } // namespace
 
-void evaluatePawns(const Position &position, int side, PawnEntry &entry) {
+void evaluatePawns(const Position& position, int side, PawnEntry& entry) {
   const int enemy = opponent(side);
   const Bitboard own = position.pawns[side], theirs = position.pawns[enemy];
 
@@ -118,8 +118,8 @@ void PawnTable::allocate() {
   if (allocated()) return;
   white_ = std::make_unique_for_overwrite<PawnEntry[]>(PAWN_TABLE_SIZE);
   black_ = std::make_unique_for_overwrite<PawnEntry[]>(PAWN_TABLE_SIZE);
-  std::memset(static_cast<void *>(white_.get()), 0xFF, sizeof(PawnEntry) * PAWN_TABLE_SIZE);
-  std::memset(static_cast<void *>(black_.get()), 0xFF, sizeof(PawnEntry) * PAWN_TABLE_SIZE);
+  std::memset(static_cast<void*>(white_.get()), 0xFF, sizeof(PawnEntry) * PAWN_TABLE_SIZE);
+  std::memset(static_cast<void*>(black_.get()), 0xFF, sizeof(PawnEntry) * PAWN_TABLE_SIZE);
 }
 
 void PawnTable::release() {
@@ -127,7 +127,7 @@ void PawnTable::release() {
   black_.reset();
 }
 
-PawnEntries PawnTable::probePawns(const Position &position) {
+PawnEntries PawnTable::probePawns(const Position& position) {
   if (!allocated()) {
     evaluatePawns(position, WHITE, scratch_[WHITE]);
     evaluatePawns(position, BLACK, scratch_[BLACK]);

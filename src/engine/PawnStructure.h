@@ -36,11 +36,11 @@ struct PawnEntry {
 };
 
 // Fills the entry for one side of the position.
-void evaluatePawns(const Position &position, int side, PawnEntry &entry);
+void evaluatePawns(const Position& position, int side, PawnEntry& entry);
 
 // The two entries of a position, indexed by side (BLACK, WHITE). They stay
 // valid until the next probe of the table they came from.
-using PawnEntries = std::array<const PawnEntry *, 2>;
+using PawnEntries = std::array<const PawnEntry*, 2>;
 
 // The pawn cache of one evaluator: two tables (White's and Black's entries)
 // of PAWN_TABLE_SIZE entries, slot = low 32 bits of pawnKey modulo the size.
@@ -57,7 +57,7 @@ public:
   bool allocated() const { return white_ != nullptr; }
 
   // The White and the Black entry of the position, computed on a miss.
-  PawnEntries probePawns(const Position &position);
+  PawnEntries probePawns(const Position& position);
 
 private:
   std::unique_ptr<PawnEntry[]> white_;

@@ -18,7 +18,7 @@ struct SearchContext {
 
   // Records the root and runs the evaluator's per-search set-up (which
   // allocates its caches on the first call). Not called during a search.
-  void prepare(const Position &root) {
+  void prepare(const Position& root) {
     root_material = root.material[WHITE].value + root.material[BLACK].value;
     root_side = root.sideToMove;
     evaluator.prepareEvaluation(root);

@@ -42,10 +42,10 @@ struct SearchStats {
   std::uint64_t moves_generated = 0;        // 0: no search was made
   std::uint64_t num_nodes = 0;
   std::uint64_t q_nodes = 0;
-  int sel_depth = 0;         // the deepest ply reached, quiescence included
-  int multipv = 1;           // the root line this report is about, 1 for the best
-  int bound = SCORE_EXACT;     // whether `value` is exact or only a bound (an aspiration fail)
-  int hash_full = 0;         // per mille of the transposition table in use
+  int sel_depth = 0;       // the deepest ply reached, quiescence included
+  int multipv = 1;         // the root line this report is about, 1 for the best
+  int bound = SCORE_EXACT; // whether `value` is exact or only a bound (an aspiration fail)
+  int hash_full = 0;       // per mille of the transposition table in use
 
   SearchStats() { resetStats(); }
   // Empties the record; `score` keeps its value.

@@ -661,9 +661,9 @@ void Searcher::reportProgress(bool toConsole) {
       out << "ply " << stats->depth << separator << move << '\t' << stats->elapsed / 100
           << " seconds.\tscore: " << scoreText << '\t' << stats->num_nodes << " nodes.\n";
     } else if (stats->elapsed >= 300 && time_target.load() > 500) {
-      out << (output_mode == OUTPUT_WHISPER ? "tellics whisper ply " : "(debug) ply ") << stats->depth << separator << move
-          << " score: " << scoreText << " time: " << stats->elapsed / 100 << " secs. nodes: " << stats->num_nodes
-          << '\n';
+      out << (output_mode == OUTPUT_WHISPER ? "tellics whisper ply " : "(debug) ply ") << stats->depth << separator
+          << move << " score: " << scoreText << " time: " << stats->elapsed / 100
+          << " secs. nodes: " << stats->num_nodes << '\n';
     }
   }
   if (!background.load() && display) {
@@ -676,7 +676,8 @@ void Searcher::decideResignation() {
   if (stats->result != RESULT_NORMAL || !can_resign || stats->depth < 2) return;
   const int s = stats->score;
   const bool mateAhead = -MATE < s && s <= -(MATE - RESIGN_MATE_PLIES);
-  const bool hopeless = -MATE_BOUND < s && s <= -RESIGN_DEFICIT && evaluator.evaluate(root_position, -MATE, MATE) < RESIGN_EVALUATION;
+  const bool hopeless =
+      -MATE_BOUND < s && s <= -RESIGN_DEFICIT && evaluator.evaluate(root_position, -MATE, MATE) < RESIGN_EVALUATION;
   if (mateAhead || hopeless) stats->result = RESULT_RESIGNS;
 }
 

@@ -16,8 +16,8 @@
 #include "board/Position.h"
 #include "engine/EngineTuning.h"
 #include "engine/Hash.h"
-#include "engine/SearchRequest.h"
 #include "engine/SearchEvaluator.h"
+#include "engine/SearchRequest.h"
 #include "engine/SearchStats.h"
 #include "engine/StrengthLevels.h"
 #include "platform/Lock.h"
@@ -33,9 +33,9 @@
 namespace tarn {
 
 constexpr int MATE = 10000;
-constexpr int MATE_BOUND = 9900; // scores beyond are mates
+constexpr int MATE_BOUND = 9900;        // scores beyond are mates
 constexpr int MATE_NEXT_PLY = MATE - 1; // the move searched mates
-constexpr int ILLEGAL = 11000;   // the move that led here left a king to be taken
+constexpr int ILLEGAL = 11000;          // the move that led here left a king to be taken
 constexpr int ONE_PLY = 12;
 constexpr int INFINITE_SCORE = 10000;
 // The search looks at the clock (and the node limits) every this many nodes.
@@ -203,8 +203,8 @@ private:
   Move root_list[MAX_MOVES];
   int root_count = 0;
   int root_scores[MAX_MOVES];
-  bool root_losing[MAX_MOVES]; // mated within the horizon: later iterations skip it
-  int root_index[MAX_MOVES];   // ply-0 list position -> root list position
+  bool root_losing[MAX_MOVES];        // mated within the horizon: later iterations skip it
+  int root_index[MAX_MOVES];          // ply-0 list position -> root list position
   bool root_excluded[MAX_MOVES] = {}; // already the move of a better line of this depth
   // The moves a request restricts the root to (none: every move).
   Move allowed_moves[MAX_SEARCH_MOVES];

@@ -22,7 +22,7 @@ constexpr EcoLine ECO_LINES[] = {
 
 std::span<const EcoLine> EcoLines() { return ECO_LINES; }
 
-bool EcoLineKey(const EcoLine &line, Key &key) {
+bool EcoLineKey(const EcoLine& line, Key& key) {
   Position position;
   std::string_view moves = line.engineMoves;
   while (!moves.empty()) {
@@ -38,11 +38,11 @@ bool EcoLineKey(const EcoLine &line, Key &key) {
   return true;
 }
 
-const std::vector<EcoRow> &BuiltInEcoRows() {
+const std::vector<EcoRow>& BuiltInEcoRows() {
   static const std::vector<EcoRow> rows = [] {
     std::vector<EcoRow> built;
     built.reserve(EcoLines().size());
-    for (const EcoLine &line : EcoLines()) {
+    for (const EcoLine& line : EcoLines()) {
       EcoRow row{};
       std::strncpy(row.code, line.code, 3);
       row.name = line.name;
@@ -66,7 +66,7 @@ EcoTable::EcoTable(std::span<const EcoRow> rows) {
 }
 
 void EcoTable::insertRows(std::span<const EcoRow> rows) {
-  for (const EcoRow &row : rows) {
+  for (const EcoRow& row : rows) {
     EcoEntry entry;
     entry.key = row.key;
     entry.name = row.name != nullptr && row.name[0] != '\0' ? row.name : nullptr;
@@ -75,7 +75,7 @@ void EcoTable::insertRows(std::span<const EcoRow> rows) {
   }
 }
 
-bool EcoTable::insert(const EcoEntry &entry, bool checkDuplicates) {
+bool EcoTable::insert(const EcoEntry& entry, bool checkDuplicates) {
   if (itemCount >= CAPACITY) return false;
   const std::uint32_t bucket = bucketOf(entry.hash());
   if (checkDuplicates)
@@ -88,16 +88,16 @@ bool EcoTable::insert(const EcoEntry &entry, bool checkDuplicates) {
   return true;
 }
 
-const EcoEntry *EcoTable::lookup(Key key) const {
+const EcoEntry* EcoTable::lookup(Key key) const {
   for (std::int16_t at = bucketHead[bucketOf(key)]; at != NONE; at = nextInBucket[at])
     if (entries[at].key == key) return &entries[at];
   return nullptr;
 }
 
-EcoClassification Classify(const EcoTable &table, std::span<const Key> gameKeys) {
+EcoClassification Classify(const EcoTable& table, std::span<const Key> gameKeys) {
   EcoClassification result;
   for (const Key key : gameKeys) {
-    const EcoEntry *entry = table.lookup(key);
+    const EcoEntry* entry = table.lookup(key);
     if (entry == nullptr) continue;
     result.code.assign(entry->code, sizeof entry->code);
     if (entry->name != nullptr) result.name = entry->name;

@@ -20,10 +20,10 @@ namespace tarn {
 // row's position, in SAN for people ("1.e4 c5 2.Nf3") and in engine form for
 // the program ("e2e4 c7c5 g1f3"). The strings are static.
 struct EcoLine {
-  const char *code;
-  const char *name;
-  const char *san;
-  const char *engineMoves;
+  const char* code;
+  const char* name;
+  const char* san;
+  const char* engineMoves;
 };
 
 // The 693 built-in lines, in table order.
@@ -34,25 +34,25 @@ std::span<const EcoLine> EcoLines();
 struct EcoRow {
   char code[4];
   Key key;
-  const char *name;
+  const char* name;
 };
 
 // Plays the engine moves of a line from the start position. Returns false,
 // leaving `key` unspecified, when a move is malformed or illegal.
-bool EcoLineKey(const EcoLine &line, Key &key);
+bool EcoLineKey(const EcoLine& line, Key& key);
 // The built-in rows with the keys of our Zobrist numbers, in table order;
 // computed on first use (the call is thread-safe) and kept for the process.
 // The board tables must have been built.
-const std::vector<EcoRow> &BuiltInEcoRows();
+const std::vector<EcoRow>& BuiltInEcoRows();
 
 // An entry of the table: the key, the name (null for a row without one) and
 // the code. Entries compare by key.
 struct EcoEntry {
   Key key = 0;
-  const char *name = nullptr;
+  const char* name = nullptr;
   char code[3] = {};
 
-  bool equals(const EcoEntry &other) const { return key == other.key; }
+  bool equals(const EcoEntry& other) const { return key == other.key; }
   std::uint64_t hash() const { return key; }
 };
 
@@ -73,9 +73,9 @@ public:
 
   // Adds an entry at the head of its bucket. Fails (false) when the table is
   // full, or with `checkDuplicates` when an entry with the same key is stored.
-  bool insert(const EcoEntry &entry, bool checkDuplicates);
+  bool insert(const EcoEntry& entry, bool checkDuplicates);
   // The stored entry with the key, or null.
-  const EcoEntry *lookup(Key key) const;
+  const EcoEntry* lookup(Key key) const;
   std::uint32_t count() const { return itemCount; }
 
 private:
@@ -95,12 +95,12 @@ struct EcoClassification {
   std::string code;
   std::string name;
 
-  bool operator==(const EcoClassification &) const = default;
+  bool operator==(const EcoClassification&) const = default;
 };
 
 // Names the game whose positions after each move have the given keys, in game
 // order (the start position is not among them): the code of the last known
 // position and the last non-empty name met.
-EcoClassification Classify(const EcoTable &table, std::span<const Key> gameKeys);
+EcoClassification Classify(const EcoTable& table, std::span<const Key> gameKeys);
 
 } // namespace tarn

@@ -234,7 +234,7 @@ private:
   };
   std::deque<StartedSearch> startedSearches_; // oldest first; each completion takes the front
   int searchesStarted_ = 0;
-  bool tableRenewalPending_ = false; // the table is dropped once the worker has ended
+  bool tableRenewalPending_ = false;      // the table is dropped once the worker has ended
   std::shared_ptr<GameController*> self_; // posted tasks run only while the controller lives
 };
 

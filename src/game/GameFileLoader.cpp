@@ -77,8 +77,8 @@ bool loadPgn(GameController& controller, std::istream& in, const std::string& so
 }
 
 // loggedPath is noted in the game log when not empty.
-bool loadPosition(GameController& controller, std::istream& in, const std::string& source,
-                  const std::string& extension, const std::string& loggedPath) {
+bool loadPosition(GameController& controller, std::istream& in, const std::string& source, const std::string& extension,
+                  const std::string& loggedPath) {
   Position position = controller.position();
   if (!LoadFenFile(in, position)) {
     showMessage(controller.display(), source + " does not contain a valid " + extension + " position description.");

@@ -13,12 +13,12 @@
 namespace tarn {
 namespace {
 
-constexpr const char *START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 // Board, rule state, keys and the derived state agree. Castled states (3, 4)
 // and "no castling" (5) differ only for the evaluation, not in FEN, so the
 // castling rights are compared.
-void expectSamePosition(const Position &a, const Position &b, const std::string &context) {
+void expectSamePosition(const Position& a, const Position& b, const std::string& context) {
   EXPECT_TRUE(std::equal(std::begin(a.board), std::end(a.board), std::begin(b.board))) << context;
   EXPECT_EQ(a.sideToMove, b.sideToMove) << context;
   for (int side = BLACK; side <= WHITE; ++side) {
@@ -48,7 +48,7 @@ TEST(SetFromFen, StartTextGivesTheStartPosition) {
 
 TEST(SetFromFen, ReadsRuleState) {
   const struct {
-    const char *fen;
+    const char* fen;
     int castleWhite, castleBlack;
     int doubleStepWhite, doubleStepBlack;
     int sideToMove;
@@ -70,7 +70,7 @@ TEST(SetFromFen, ReadsRuleState) {
       {"4k3/8/8/8/8/8/8/4K3 b - e3 0 1", CASTLE_NONE, CASTLE_NONE, NO_SQUARE, NO_SQUARE, BLACK},
       {"4k3/8/8/8/4P3/4N3/8/4K3 b - e3 0 1", CASTLE_NONE, CASTLE_NONE, NO_SQUARE, NO_SQUARE, BLACK},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     Position position;
     ASSERT_EQ(SetFromFen(position, c.fen), 1) << c.fen;
     EXPECT_EQ(position.castleState[WHITE], c.castleWhite) << c.fen;
@@ -84,8 +84,8 @@ TEST(SetFromFen, ReadsRuleState) {
 
 TEST(SetFromFen, AcceptsLooseLayouts) {
   const struct {
-    const char *fen;
-    const char *written; // WriteFen of the result, without counters
+    const char* fen;
+    const char* written; // WriteFen of the result, without counters
   } cases[] = {
       // Rows that end early, or are missing, stay empty.
       {"k7/8/K7 w - -", "k7/8/K7/8/8/8/8/8 w - -"},
@@ -96,7 +96,7 @@ TEST(SetFromFen, AcceptsLooseLayouts) {
       {"k7/8/K7/8/8/8/8/44 w - -", "k7/8/K7/8/8/8/8/8 w - -"},
       {"k7/8/K7/8/8/8/8/08 w - -", "k7/8/K7/8/8/8/8/8 w - -"},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     Position position;
     ASSERT_EQ(SetFromFen(position, c.fen), 1) << c.fen;
     EXPECT_EQ(WriteFen(position, false), c.written) << c.fen;
@@ -105,8 +105,8 @@ TEST(SetFromFen, AcceptsLooseLayouts) {
 
 TEST(SetFromFen, RejectsBadTextAndLeavesThePositionAlone) {
   const struct {
-    const char *fen;
-    const char *error;
+    const char* fen;
+    const char* error;
   } cases[] = {
       {"", "the text ends inside the piece placement"},
       {"   ", "the text ends inside the piece placement"},
@@ -145,7 +145,7 @@ TEST(SetFromFen, RejectsBadTextAndLeavesThePositionAlone) {
       {"kK6/8/8/8/8/8/8/8 w - -", "the side not to move is in check"},
       {"k7/8/K7/8/QQQQQQQQ/QQQQQQQQ/8/8 w - -", "a side has more than sixteen pieces"},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     Position position;
     MakeMove(position, ParseEngineMove(position, "g1f3"));
     const Position before = position;
@@ -163,7 +163,7 @@ TEST(SetFromFen, RejectsBadTextAndLeavesThePositionAlone) {
 TEST(SetFromFen, NeverReadsPastTheText) {
   const std::string texts[] = {START, "4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 1", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -",
                                "k7/8/K7/8/8/8/8/8 w - e6"};
-  for (const std::string &text : texts) {
+  for (const std::string& text : texts) {
     for (std::size_t length = 0; length <= text.size(); ++length) {
       const auto buffer = std::make_unique<char[]>(length ? length : 1);
       std::copy(text.begin(), text.begin() + std::ptrdiff_t(length), buffer.get());
@@ -184,8 +184,8 @@ TEST(SetFromFen, NeverReadsPastTheText) {
 
 TEST(WriteFen, WritesTheFourFieldsAndConstantCounters) {
   const struct {
-    const char *moves; // played from the start position, engine form
-    const char *fen;
+    const char* moves; // played from the start position, engine form
+    const char* fen;
   } cases[] = {
       {"", START},
       {"e2e4", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"},
@@ -194,7 +194,7 @@ TEST(WriteFen, WritesTheFourFieldsAndConstantCounters) {
       {"g1f3 g8f6 h1g1 b8c6 g1h1", "r1bqkb1r/pppppppp/2n2n2/8/8/5N2/PPPPPPPP/RNBQKB1R b Qkq - 0 1"},
       {"e2e4 e7e5 g1f3 g8f6 f1c4 f8c5 e1g1", "rnbqk2r/pppp1ppp/5n2/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b kq - 0 1"},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     Position position;
     std::istringstream moves(c.moves);
     for (std::string text; moves >> text;) {
@@ -212,7 +212,7 @@ TEST(WriteFen, WritesTheFourFieldsAndConstantCounters) {
 TEST(WriteFen, CastlingFieldFromEachState) {
   const struct {
     int white, black;
-    const char *field;
+    const char* field;
   } cases[] = {
       {CASTLE_BOTH, CASTLE_BOTH, "KQkq"},
       {CASTLE_QUEENSIDE_ONLY, CASTLE_KINGSIDE_ONLY, "Qk"},
@@ -221,7 +221,7 @@ TEST(WriteFen, CastlingFieldFromEachState) {
       {CASTLED_KINGSIDE, CASTLED_QUEENSIDE, "-"},
       {CASTLE_NONE, CASTLE_NONE, "-"},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     Position position;
     position.castleState[WHITE] = c.white;
     position.castleState[BLACK] = c.black;
@@ -272,7 +272,7 @@ TEST(ReadFen, FailsOnBadTextAndKeepsThePosition) {
                              "7k/8/8/8/8/8/8/K7 w\n",
                              std::string(500, 'k') + " w - -\n",
                              "7k/8/8/8/8/8/8/K7 w - " + std::string(300, 'e')};
-  for (const std::string &text : bad) {
+  for (const std::string& text : bad) {
     std::istringstream in(text);
     Position position;
     EXPECT_FALSE(ReadFen(in, position)) << text;
@@ -286,7 +286,7 @@ TEST(Fen, RoundTripOverRandomGames) {
   constexpr int GAMES_PER_START = 2;
   constexpr int MAX_PLIES = 200;
   std::mt19937 random(7);
-  for (const std::string &fen : test::PerftSuiteFens()) {
+  for (const std::string& fen : test::PerftSuiteFens()) {
     for (int game = 0; game < GAMES_PER_START; ++game) {
       Position position;
       ASSERT_EQ(SetFromFen(position, fen), 1) << fen;

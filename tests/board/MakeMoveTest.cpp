@@ -24,10 +24,10 @@ void ExpectSamePosition(const Position& a, const Position& b) {
   for (int side : {BLACK, WHITE}) {
     EXPECT_EQ(a.doubleStepSquare[side], b.doubleStepSquare[side]);
     EXPECT_EQ(a.castleState[side], b.castleState[side]);
-    for (Bitboard(Position::*bitboards)[2] : {&Position::pawns, &Position::knights, &Position::bishops, &Position::rooks,
-                                         &Position::rooksQueens, &Position::bishopsQueens, &Position::queens,
-                                         &Position::kings, &Position::occupied, &Position::occupiedR90,
-                                         &Position::occupiedA1H8, &Position::occupiedA8H1})
+    for (Bitboard(Position::*bitboards)[2] :
+         {&Position::pawns, &Position::knights, &Position::bishops, &Position::rooks, &Position::rooksQueens,
+          &Position::bishopsQueens, &Position::queens, &Position::kings, &Position::occupied, &Position::occupiedR90,
+          &Position::occupiedA1H8, &Position::occupiedA8H1})
       EXPECT_EQ((a.*bitboards)[side], (b.*bitboards)[side]);
   }
   EXPECT_EQ(a.key, b.key);

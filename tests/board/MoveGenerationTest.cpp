@@ -63,10 +63,8 @@ TEST(MoveGeneration, CastlingComesFirstAndNeedsSafeSquares) {
     bool kingside, queenside;
   };
   const Case cases[] = {
-      {"4kr2/8/8/8/8/8/8/R3K2R w KQ - 0 1", false, true},
-      {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", true, true},
-      {"1r2k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", true, true},
-      {"3rk3/8/8/8/8/8/8/R3K2R w KQ - 0 1", true, false},
+      {"4kr2/8/8/8/8/8/8/R3K2R w KQ - 0 1", false, true},   {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", true, true},
+      {"1r2k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", true, true},   {"3rk3/8/8/8/8/8/8/R3K2R w KQ - 0 1", true, false},
       {"4k3/8/8/8/8/8/8/RN2K1NR w KQ - 0 1", false, false},
   };
   for (const Case& c : cases) {
@@ -74,7 +72,8 @@ TEST(MoveGeneration, CastlingComesFirstAndNeedsSafeSquares) {
     MoveGenerator g(q, 0);
     const int count = GenerateMoves(g, list, false);
     const bool kingside = std::any_of(list, list + count, [](const Move& m) { return m.kind == MOVE_CASTLE_KINGSIDE; });
-    const bool queenside = std::any_of(list, list + count, [](const Move& m) { return m.kind == MOVE_CASTLE_QUEENSIDE; });
+    const bool queenside =
+        std::any_of(list, list + count, [](const Move& m) { return m.kind == MOVE_CASTLE_QUEENSIDE; });
     EXPECT_EQ(kingside, c.kingside) << c.fen;
     EXPECT_EQ(queenside, c.queenside) << c.fen;
   }

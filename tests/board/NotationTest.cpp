@@ -17,23 +17,23 @@
 namespace tarn {
 namespace {
 
-constexpr const char *START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-Position positionFrom(const std::string &fen) {
+Position positionFrom(const std::string& fen) {
   Position position;
   EXPECT_EQ(SetFromFen(position, fen), 1) << fen;
   return position;
 }
 
 // A legal move of the side to move given in engine form ("e2e4", "e7e8q").
-Move legalMove(Position &position, const std::string &engineText) {
+Move legalMove(Position& position, const std::string& engineText) {
   const Move move = ParseEngineMove(position, engineText);
   EXPECT_FALSE(move.isNull()) << engineText << " is not legal in " << WriteFen(position, true);
   return move;
 }
 
 // The engine form of a parse result, "" for NO_MOVE.
-std::string engineTextOf(const Move &move) { return move.isNull() ? "" : MoveToEngineText(move); }
+std::string engineTextOf(const Move& move) { return move.isNull() ? "" : MoveToEngineText(move); }
 
 TEST(SquareText, SquaresFromText) {
   const struct {
@@ -41,14 +41,14 @@ TEST(SquareText, SquaresFromText) {
     int square;
   } cases[] = {{"a8", A8},        {"h1", H1},        {"e4", E4},       {"i1", NO_SQUARE}, {"a9", NO_SQUARE},
                {"a0", NO_SQUARE}, {"E4", NO_SQUARE}, {"e", NO_SQUARE}, {"", NO_SQUARE}};
-  for (const auto &c : cases) EXPECT_EQ(SquareFromText(c.text), c.square) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(SquareFromText(c.text), c.square) << c.text;
 }
 
 TEST(MoveToCoordinateText, WritesOriginSeparatorDestinationAndPromotion) {
   const struct {
-    const char *fen;
-    const char *move;
-    const char *text;
+    const char* fen;
+    const char* move;
+    const char* text;
   } cases[] = {
       {START, "e2e4", "e2-e4"},
       {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", "e5xd6"},
@@ -57,7 +57,7 @@ TEST(MoveToCoordinateText, WritesOriginSeparatorDestinationAndPromotion) {
       {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", "e1-g1"},
       {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", "e8-c8"},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     Position position = positionFrom(c.fen);
     EXPECT_EQ(MoveToCoordinateText(legalMove(position, c.move)), c.text) << c.fen;
   }
@@ -65,18 +65,18 @@ TEST(MoveToCoordinateText, WritesOriginSeparatorDestinationAndPromotion) {
 }
 
 struct SanCase {
-  const char *name;
-  const char *fen;
-  const char *move;
-  const char *san;
+  const char* name;
+  const char* fen;
+  const char* move;
+  const char* san;
 };
 
-void PrintTo(const SanCase &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const SanCase& c, std::ostream* out) { *out << c.name; }
 
 class MoveToSanTest : public ::testing::TestWithParam<SanCase> {};
 
 TEST_P(MoveToSanTest, WritesSan) {
-  const SanCase &c = GetParam();
+  const SanCase& c = GetParam();
   Position position = positionFrom(c.fen);
   const Move move = legalMove(position, c.move);
   EXPECT_EQ(MoveToSan(position, move), c.san);
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SanCase{"EnPassant", "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", "exd6"},
                       SanCase{"BlackPawnCapture", "4k3/8/8/8/4p3/3P4/8/4K3 b - - 0 1", "e4d3", "exd3"},
                       SanCase{"KingCapture", "4k3/8/8/8/8/8/4q3/4K3 w - - 0 1", "e1e2", "Kxe2"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MoveToSan, NullMove) {
   Position position;
@@ -121,21 +121,21 @@ TEST(MoveToSan, NullMove) {
 }
 
 struct ParseCase {
-  const char *fen;
+  const char* fen;
   int side; // -1: the side to move
-  const char *text;
-  const char *expected; // engine form, "" for NO_MOVE
+  const char* text;
+  const char* expected; // engine form, "" for NO_MOVE
 };
 
-constexpr const char *EN_PASSANT = "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1";
-constexpr const char *PROMOTION = "3r3k/4P1pp/8/8/8/8/8/4K3 w - - 0 1";
-constexpr const char *CASTLING = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
-constexpr const char *TWO_KNIGHTS = "1n2k3/8/5n2/8/8/8/8/4K3 b - - 0 1";
-constexpr const char *PINNED_KNIGHT = "1n6/6k1/5n2/8/3B4/8/8/4K3 b - - 0 1";
-constexpr const char *THREE_QUEENS = "8/7k/8/Q7/8/8/8/Q3Q2K w - - 0 1";
+constexpr const char* EN_PASSANT = "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1";
+constexpr const char* PROMOTION = "3r3k/4P1pp/8/8/8/8/8/4K3 w - - 0 1";
+constexpr const char* CASTLING = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
+constexpr const char* TWO_KNIGHTS = "1n2k3/8/5n2/8/8/8/8/4K3 b - - 0 1";
+constexpr const char* PINNED_KNIGHT = "1n6/6k1/5n2/8/3B4/8/8/4K3 b - - 0 1";
+constexpr const char* THREE_QUEENS = "8/7k/8/Q7/8/8/8/Q3Q2K w - - 0 1";
 
-void checkParses(const std::vector<ParseCase> &cases) {
-  for (const ParseCase &c : cases) {
+void checkParses(const std::vector<ParseCase>& cases) {
+  for (const ParseCase& c : cases) {
     const Position position = positionFrom(c.fen);
     const int side = c.side < 0 ? position.sideToMove : c.side;
     EXPECT_EQ(engineTextOf(ParseSan(position, side, c.text)), c.expected) << '"' << c.text << "\" in " << c.fen;
@@ -247,10 +247,10 @@ TEST(ParseSan, RejectsWhatIsNoSingleLegalMove) {
 
 TEST(ParseCoordinateMove, ReadsOriginDestinationAndPromotion) {
   const struct {
-    const char *fen;
+    const char* fen;
     int side;
-    const char *text;
-    const char *expected;
+    const char* text;
+    const char* expected;
   } cases[] = {
       {START, WHITE, "e2e4", "e2e4"},
       {START, WHITE, "e2-e4", "e2e4"},
@@ -277,7 +277,7 @@ TEST(ParseCoordinateMove, ReadsOriginDestinationAndPromotion) {
       {CASTLING, WHITE, "e1-c1", "e1c1"},
       {START, WHITE, "O-O", ""},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     const Position position = positionFrom(c.fen);
     EXPECT_EQ(engineTextOf(ParseCoordinateMove(position, c.text, c.side)), c.expected) << c.text << " in " << c.fen;
   }
@@ -308,12 +308,12 @@ TEST(Notation, ParsersNeverReadPastTheText) {
                                "N\xe9"
                                "f3",
                                "e\x80"};
-  for (const std::string &text : texts) {
+  for (const std::string& text : texts) {
     for (std::size_t length = 0; length <= text.size(); ++length) {
       const auto buffer = std::make_unique<char[]>(length ? length : 1);
       std::copy(text.begin(), text.begin() + std::ptrdiff_t(length), buffer.get());
       const std::string_view view(buffer.get(), length);
-      for (const Position *position : {&start, &promotion, &queens}) {
+      for (const Position* position : {&start, &promotion, &queens}) {
         for (int side : {BLACK, WHITE}) {
           ParseSan(*position, side, view);
           ParseCoordinateMove(*position, view, side);
@@ -351,7 +351,7 @@ TEST(Notation, SanRoundTripOverRandomGames) {
   constexpr int MAX_PLIES = 120;
   std::mt19937 random(20240601);
   long checked = 0;
-  for (const std::string &fen : test::PerftSuiteFens()) {
+  for (const std::string& fen : test::PerftSuiteFens()) {
     for (int game = 0; game < GAMES_PER_START; ++game) {
       Position position = positionFrom(fen);
       for (int ply = 0; ply < MAX_PLIES; ++ply) {
@@ -359,7 +359,7 @@ TEST(Notation, SanRoundTripOverRandomGames) {
         const int count = GenerateLegalMoves(position, legal);
         std::set<std::string> seen;
         for (int i = 0; i < count; ++i) {
-          const Move &move = legal[i];
+          const Move& move = legal[i];
           const std::string san = MoveToSan(position, move);
           ASSERT_TRUE(seen.insert(san).second) << san << " twice in " << WriteFen(position, true);
           Position after = position;

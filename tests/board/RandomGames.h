@@ -25,7 +25,7 @@ inline std::vector<std::string> PerftSuiteFens() {
 }
 
 // A uniformly chosen legal move, or NO_MOVE when the game is over.
-inline Move RandomLegalMove(Position &position, std::mt19937 &random) {
+inline Move RandomLegalMove(Position& position, std::mt19937& random) {
   Move legal[MAX_MOVES];
   const int count = GenerateLegalMoves(position, legal);
   if (count == 0) return NO_MOVE;

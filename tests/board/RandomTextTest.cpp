@@ -36,7 +36,7 @@ const std::string SEEDS[] = {
 };
 
 // A seed with a few bytes replaced, inserted, removed or cut off, or plain random bytes.
-std::string mangledText(std::mt19937 &random) {
+std::string mangledText(std::mt19937& random) {
   auto pick = [&](std::size_t bound) { return std::uniform_int_distribution<std::size_t>(0, bound)(random); };
   auto byte = [&] { return char(std::uniform_int_distribution<int>(0, 255)(random)); };
   std::string text;
@@ -61,21 +61,21 @@ std::string mangledText(std::mt19937 &random) {
   return text;
 }
 
-bool isLegalFor(const Position &position, int side, const Move &move) {
+bool isLegalFor(const Position& position, int side, const Move& move) {
   Position copy = position;
   copy.sideToMove = side;
   if (side != position.sideToMove) copy.doubleStepSquare[BLACK] = copy.doubleStepSquare[WHITE] = NO_SQUARE;
   copy.checkState = CHECK_UNKNOWN;
   Move legal[MAX_MOVES];
   const int count = GenerateLegalMoves(copy, legal);
-  return std::any_of(legal, legal + count, [&](const Move &m) { return SameMove(m, move); });
+  return std::any_of(legal, legal + count, [&](const Move& m) { return SameMove(m, move); });
 }
 
 TEST(RandomText, ReadersStaySafeAndHonest) {
   constexpr int INPUTS = 10000;
   std::mt19937 random(99);
   std::vector<Position> positions(1);
-  for (const std::string &seed : SEEDS) {
+  for (const std::string& seed : SEEDS) {
     Position position;
     if (SetFromFen(position, seed)) positions.push_back(position);
   }
@@ -104,7 +104,7 @@ TEST(RandomText, ReadersStaySafeAndHonest) {
     std::istringstream stream(text);
     ReadFen(stream, position);
 
-    for (const Position &board : positions) {
+    for (const Position& board : positions) {
       for (int side : {BLACK, WHITE}) {
         for (const Move move : {ParseSan(board, side, view), ParseCoordinateMove(board, view, side)}) {
           if (move.isNull()) continue;

@@ -37,12 +37,12 @@ struct CheckedPosition {
 };
 
 // SAN disambiguated over the legal moves alone, as chess.js writes it.
-std::string legalOnlySan(Position &position, const Move &move, const Move *legal, int count) {
+std::string legalOnlySan(Position& position, const Move& move, const Move* legal, int count) {
   const std::string san = MoveToSan(position, move);
   if (move.moved == PAWN || move.kind == MOVE_CASTLE_KINGSIDE || move.kind == MOVE_CASTLE_QUEENSIDE) return san;
   int rivals = 0, onFile = 0, onRank = 0;
   for (int i = 0; i < count; ++i) {
-    const Move &other = legal[i];
+    const Move& other = legal[i];
     if (other.moved != move.moved || other.to != move.to || other.from == move.from) continue;
     ++rivals;
     if (fileOf(other.from) == fileOf(move.from)) ++onFile;
@@ -64,7 +64,7 @@ std::string legalOnlySan(Position &position, const Move &move, const Move *legal
 }
 
 // Whether a second piece of the type reaches the square but may not move there.
-bool hasPinnedRival(Position &position, const Move &move, const Move *legal, int count) {
+bool hasPinnedRival(Position& position, const Move& move, const Move* legal, int count) {
   int reaching[32];
   const int n = PiecesReaching(position, move.to, position.sideToMove, reaching);
   for (int i = 0; i < n; ++i) {
@@ -77,8 +77,8 @@ bool hasPinnedRival(Position &position, const Move &move, const Move *legal, int
   return false;
 }
 
-int positiveFromEnvironment(const char *name, int fallback) {
-  const char *value = std::getenv(name);
+int positiveFromEnvironment(const char* name, int fallback) {
+  const char* value = std::getenv(name);
   const int parsed = value ? std::atoi(value) : 0;
   return parsed > 0 ? parsed : fallback;
 }
@@ -94,7 +94,7 @@ TEST(SanAgreement, MatchesChessJsOnRandomGames) {
   const int maxPlies = positiveFromEnvironment("TARN_SAN_AGREEMENT_PLIES", 30);
   std::mt19937 random(12345);
   std::vector<CheckedPosition> positions;
-  for (const std::string &fen : test::PerftSuiteFens()) {
+  for (const std::string& fen : test::PerftSuiteFens()) {
     for (int game = 0; game < gamesPerStart; ++game) {
       Position position;
       ASSERT_EQ(SetFromFen(position, fen), 1) << fen;
@@ -112,14 +112,14 @@ TEST(SanAgreement, MatchesChessJsOnRandomGames) {
       std::filesystem::temp_directory_path() / ("tarn-san-agreement-" + std::to_string(getpid()) + ".txt");
   {
     std::ofstream file(input);
-    for (const CheckedPosition &checked : positions) {
+    for (const CheckedPosition& checked : positions) {
       file << checked.fen << '|';
-      for (const Move &move : checked.moves) file << MoveToEngineText(move) << ' ';
+      for (const Move& move : checked.moves) file << MoveToEngineText(move) << ' ';
       file << '\n';
     }
   }
   const std::string command = "node '" + script.string() + "' '" + input.string() + "'";
-  FILE *pipe = popen(command.c_str(), "r");
+  FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string output;
   char buffer[65536];
@@ -132,14 +132,14 @@ TEST(SanAgreement, MatchesChessJsOnRandomGames) {
   std::istringstream lines(output);
   long compared = 0, pinnedDisambiguations = 0;
   int failures = 0;
-  for (const CheckedPosition &checked : positions) {
+  for (const CheckedPosition& checked : positions) {
     std::string line;
     ASSERT_TRUE(std::getline(lines, line)) << "chess.js wrote too few lines";
     std::istringstream words(line);
     Position position;
     ASSERT_EQ(SetFromFen(position, checked.fen), 1);
     const int count = int(checked.moves.size());
-    for (const Move &move : checked.moves) {
+    for (const Move& move : checked.moves) {
       std::string theirs;
       ASSERT_TRUE(words >> theirs) << checked.fen;
       const std::string ours = MoveToSan(position, move);

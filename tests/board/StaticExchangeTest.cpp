@@ -1,7 +1,7 @@
 #include "TestPositions.h"
 
-#include "board/EngineMoveText.h"
 #include "board/Attacks.h"
+#include "board/EngineMoveText.h"
 #include "board/StaticExchange.h"
 
 #include <gtest/gtest.h>

@@ -36,8 +36,7 @@ inline const std::vector<std::string>& TrickyFens() {
 }
 
 // Plays up to `plies` random legal moves, calling visit(position) before each move.
-template <typename Visit>
-void PlayRandomGame(Position& position, std::mt19937& random, int plies, Visit&& visit) {
+template <typename Visit> void PlayRandomGame(Position& position, std::mt19937& random, int plies, Visit&& visit) {
   for (int ply = 0; ply < plies; ++ply) {
     visit(position);
     Move legal[MAX_MOVES];

@@ -16,10 +16,10 @@ struct CliRun {
 
 // Runs tarn-cli with the arguments (already quoted for the shell); stderr goes
 // to stdout when `withErrors` is set, else it is dropped.
-CliRun runCli(const std::string &arguments, bool withErrors = false) {
+CliRun runCli(const std::string& arguments, bool withErrors = false) {
   const std::string command = std::string(TARN_CLI_PATH) + " " + arguments + (withErrors ? " 2>&1" : " 2>/dev/null");
   CliRun run{-1, {}};
-  FILE *pipe = popen(command.c_str(), "r");
+  FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[256];
   while (std::fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
@@ -29,7 +29,7 @@ CliRun runCli(const std::string &arguments, bool withErrors = false) {
 }
 
 // The "name: value" lines of the output.
-std::map<std::string, std::string> fields(const std::string &text) {
+std::map<std::string, std::string> fields(const std::string& text) {
   std::map<std::string, std::string> result;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -59,7 +59,7 @@ TEST(EvalCommandTest, ScoresFromTheSideToMove) {
   ASSERT_EQ(black.status, 0);
   EXPECT_EQ(fields(white.out)["material"], "352");
   EXPECT_EQ(fields(black.out)["material"], "-288");
-  for (const CliRun *run : {&white, &black}) {
+  for (const CliRun* run : {&white, &black}) {
     auto values = fields(run->out);
     EXPECT_EQ(std::stoi(values["total"]), std::stoi(values["material"]) + std::stoi(values["positional"]));
     EXPECT_EQ(values["draw"], "no");
@@ -67,21 +67,21 @@ TEST(EvalCommandTest, ScoresFromTheSideToMove) {
 }
 
 TEST(EvalCommandTest, ReportsDrawnMaterial) {
-  for (const char *fen : {"4k3/8/8/8/8/8/8/1NN1K3 w - -", "4k3/8/8/8/8/8/8/2B1K3 b - -", "8/1k6/8/8/P7/2K5/8/8 w - -"})
+  for (const char* fen : {"4k3/8/8/8/8/8/8/1NN1K3 w - -", "4k3/8/8/8/8/8/8/2B1K3 b - -", "8/1k6/8/8/P7/2K5/8/8 w - -"})
     EXPECT_EQ(fields(runCli(std::string("eval '") + fen + "'").out)["draw"], "yes") << fen;
 }
 
 TEST(EvalCommandTest, TermsAddUpToThePositionalScore) {
   // White to move: the terms (White's view) add up to the positional score;
   // Black to move: to its negation.
-  for (const char *fen :
+  for (const char* fen :
        {"r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ -",
         "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R b KQ -", "8/pp3k2/8/3P4/8/8/5PPP/6K1 b - -"}) {
     const CliRun run = runCli(std::string("eval --terms '") + fen + "'");
     ASSERT_EQ(run.status, 0) << fen;
     auto values = fields(run.out);
     int sum = 0;
-    for (const char *term :
+    for (const char* term :
          {"pawn structure", "passed pawns", "king safety", "king placement", "pieces", "castling", "endgame"}) {
       ASSERT_TRUE(values.count(term)) << fen << " lacks " << term;
       sum += std::stoi(values[term]);
@@ -93,7 +93,7 @@ TEST(EvalCommandTest, TermsAddUpToThePositionalScore) {
 }
 
 TEST(EvalCommandTest, BadInputExitsWithStatusTwo) {
-  for (const char *arguments :
+  for (const char* arguments :
        {"eval 'not a fen'", "eval '4k3/8/8/8/8/8/8/8 w - -'", "eval '4k3/8/8/8/8/8/8/R3K3 x - -'", "eval --colour"}) {
     const CliRun run = runCli(arguments, true);
     EXPECT_EQ(run.status, 2) << arguments;

@@ -18,20 +18,20 @@ struct CliRun {
   std::string out, err;
 };
 
-std::string quoted(const std::string &text) {
+std::string quoted(const std::string& text) {
   std::string result = "'";
   for (char c : text) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return result + "'";
 }
 
-CliRun runCli(const std::vector<std::string> &args) {
+CliRun runCli(const std::vector<std::string>& args) {
   const std::filesystem::path errFile =
       std::filesystem::temp_directory_path() / ("tarn-moves-test-" + std::to_string(getpid()) + ".err");
   std::string command = quoted(TARN_CLI_PATH);
-  for (const std::string &arg : args) command += ' ' + quoted(arg);
+  for (const std::string& arg : args) command += ' ' + quoted(arg);
   command += " 2>" + quoted(errFile.string());
   CliRun run{-1, {}, {}};
-  FILE *pipe = popen(command.c_str(), "r");
+  FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[4096];
   for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, read);
@@ -44,19 +44,19 @@ CliRun runCli(const std::vector<std::string> &args) {
 }
 
 struct MovesCase {
-  const char *name;
+  const char* name;
   std::vector<std::string> args;
   int status;
   std::string out;
   std::string err;
 };
 
-void PrintTo(const MovesCase &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const MovesCase& c, std::ostream* out) { *out << c.name; }
 
 class MovesCommandTest : public ::testing::TestWithParam<MovesCase> {};
 
 TEST_P(MovesCommandTest, PrintsMovesAndFen) {
-  const MovesCase &c = GetParam();
+  const MovesCase& c = GetParam();
   std::vector<std::string> args{"moves"};
   args.insert(args.end(), c.args.begin(), c.args.end());
   const CliRun run = runCli(args);
@@ -113,6 +113,6 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   "",
                   "moves: unknown option '--fast' (usage: moves [--fen FEN] [--board] MOVE...)\n"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

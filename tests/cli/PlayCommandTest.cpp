@@ -23,8 +23,8 @@ struct PlayRun {
 PlayRun runPlay(const std::string& args, const std::string& input) {
   const auto folder = std::filesystem::temp_directory_path() / ("tarn-play-test-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
-  const std::string command = "(" + input + ") | TARN_HOME='" + folder.string() + "' '" + TARN_CLI_PATH +
-                              "' play " + args + " 2>/dev/null";
+  const std::string command =
+      "(" + input + ") | TARN_HOME='" + folder.string() + "' '" + TARN_CLI_PATH + "' play " + args + " 2>/dev/null";
   PlayRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -54,9 +54,14 @@ TEST(PlayCommand, EngineAgainstEngineFinishesWithTheRightResult) {
     const char* score;
   };
   const Expectation expectations[] = {
-      {"White wins", "1-0"},     {"Black wins", "0-1"}, {"White resigns", "0-1"},
-      {"Black resigns", "1-0"},  {"Stalemate", "1/2-1/2"}, {"Draw", "1/2-1/2"},
-      {"Draw by repetition", "1/2-1/2"}, {"Draw: insufficient material", "1/2-1/2"},
+      {"White wins", "1-0"},
+      {"Black wins", "0-1"},
+      {"White resigns", "0-1"},
+      {"Black resigns", "1-0"},
+      {"Stalemate", "1/2-1/2"},
+      {"Draw", "1/2-1/2"},
+      {"Draw by repetition", "1/2-1/2"},
+      {"Draw: insufficient material", "1/2-1/2"},
   };
   bool matched = false;
   for (const auto& e : expectations)

@@ -9,14 +9,14 @@ namespace {
 
 using test::positionFrom;
 
-constexpr const char *START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
 // Plays moves given as from-to square pairs (all legal, none a promotion).
-void play(Position &position, std::initializer_list<std::pair<int, int>> moves) {
-  for (const auto &[from, to] : moves) MakeMove(position, MoveFromSquares(position, from, to, NO_PIECE_TYPE));
+void play(Position& position, std::initializer_list<std::pair<int, int>> moves) {
+  for (const auto& [from, to] : moves) MakeMove(position, MoveFromSquares(position, from, to, NO_PIECE_TYPE));
 }
 
-void knightsOutAndBack(Position &position) { play(position, {{G1, F3}, {G8, F6}, {F3, G1}, {F6, G8}}); }
+void knightsOutAndBack(Position& position) { play(position, {{G1, F3}, {G8, F6}, {F3, G1}, {F6, G8}}); }
 
 TEST(RepetitionTest, OneEarlierOccurrenceCountsOnlyInsideTheSearch) {
   Position position = positionFrom(START);
@@ -73,15 +73,15 @@ TEST(FiftyMoveTest, HundredReversiblePliesDraw) {
 }
 
 struct InsufficientCase {
-  const char *name;
-  const char *fen;
+  const char* name;
+  const char* fen;
   bool insufficient;
 };
 
 class InsufficientMaterialTest : public ::testing::TestWithParam<InsufficientCase> {};
 
 TEST_P(InsufficientMaterialTest, Decides) {
-  const InsufficientCase &c = GetParam();
+  const InsufficientCase& c = GetParam();
   const Position position = positionFrom(c.fen);
   EXPECT_EQ(isInsufficientMaterial(position), c.insufficient);
   int repetitions = 0;
@@ -102,11 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
                       InsufficientCase{"KnightAgainstKnight", "4k1n1/8/8/8/8/8/8/1N2K3 w - -", false},
                       InsufficientCase{"TwoBishops", "4k3/8/8/8/8/8/8/2B1KB2 w - -", false},
                       InsufficientCase{"Pawn", "4k3/8/8/8/8/8/4P3/4K3 w - -", false}),
-    [](const ::testing::TestParamInfo<InsufficientCase> &info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<InsufficientCase>& info) { return info.param.name; });
 
 struct DrawScoreCase {
-  const char *name;
-  const char *fen;
+  const char* name;
+  const char* fen;
   int rootMaterial;
   int rootSide;
   int expected;
@@ -115,15 +115,15 @@ struct DrawScoreCase {
 class DrawScoreTest : public ::testing::TestWithParam<DrawScoreCase> {};
 
 TEST_P(DrawScoreTest, AppliesContempt) {
-  const DrawScoreCase &c = GetParam();
+  const DrawScoreCase& c = GetParam();
   SearchContext context;
   context.root_material = c.rootMaterial;
   context.root_side = c.rootSide;
   EXPECT_EQ(drawScore(context, positionFrom(c.fen)), c.expected);
 }
 
-constexpr const char *MINUS_ROOK_WHITE = "1nbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQk -";
-constexpr const char *MINUS_ROOK_BLACK = "1nbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQk -";
+constexpr const char* MINUS_ROOK_WHITE = "1nbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQk -";
+constexpr const char* MINUS_ROOK_BLACK = "1nbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQk -";
 
 INSTANTIATE_TEST_SUITE_P(Cases, DrawScoreTest,
                          ::testing::Values(
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DrawScoreTest,
                              DrawScoreCase{"RookBehind", MINUS_ROOK_BLACK, 8832, WHITE, 49},
                              // Rook against bare king without pawns: nothing to win with the balance of 352.
                              DrawScoreCase{"RookWithoutPawns", "4k3/8/8/8/8/8/8/R3K3 w - -", 9152, WHITE, -25}),
-                         [](const ::testing::TestParamInfo<DrawScoreCase> &info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<DrawScoreCase>& info) { return info.param.name; });
 
 TEST(HorizonScoreTest, DrawsScoreTheContemptOthersTheEvaluation) {
   SearchContext context;

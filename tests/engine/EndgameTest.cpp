@@ -10,8 +10,8 @@ namespace {
 using test::positionFrom;
 
 struct EndgameCase {
-  const char *name;
-  const char *fen;
+  const char* name;
+  const char* fen;
   int side;
   int expected; // endgameScore from the side's view
 };
@@ -19,7 +19,7 @@ struct EndgameCase {
 class EndgameScoreTest : public ::testing::TestWithParam<EndgameCase> {};
 
 TEST_P(EndgameScoreTest, ScoresTheSide) {
-  const EndgameCase &c = GetParam();
+  const EndgameCase& c = GetParam();
   const Position position = positionFrom(c.fen);
   PawnEntry entry;
   evaluatePawns(position, c.side, entry);
@@ -47,18 +47,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, EndgameScoreTest,
                              EndgameCase{"RunningBlackPawn", "k6K/8/8/8/8/8/1p6/8 w - -", BLACK, 250},
                              // A pawn that does not queen, king behind it: -50 - 12 / 2 + 10 - 8 x dist 1.
                              EndgameCase{"PawnCaught", "8/4k3/8/8/8/8/4P3/4K3 w - -", WHITE, -54}),
-                         [](const ::testing::TestParamInfo<EndgameCase> &info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<EndgameCase>& info) { return info.param.name; });
 
 struct RaceCase {
-  const char *name;
-  const char *fen;
+  const char* name;
+  const char* fen;
   int verdict; // White's view
 };
 
 class RaceVerdictTest : public ::testing::TestWithParam<RaceCase> {};
 
 TEST_P(RaceVerdictTest, SettlesTheRace) {
-  const RaceCase &c = GetParam();
+  const RaceCase& c = GetParam();
   const Position position = positionFrom(c.fen);
   RaceRecord race[2];
   for (const int side : {BLACK, WHITE}) {
@@ -80,18 +80,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, RaceVerdictTest,
                              RaceCase{"OnlyWhiteRuns", "8/8/P7/8/4k3/8/7p/5K2 w - -", 250},
                              // Nobody runs.
                              RaceCase{"NobodyRuns", "4k3/8/8/8/8/8/4P3/4K3 w - -", 0}),
-                         [](const ::testing::TestParamInfo<RaceCase> &info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<RaceCase>& info) { return info.param.name; });
 
 struct DrawCase {
-  const char *name;
-  const char *fen;
+  const char* name;
+  const char* fen;
   bool drawn;
 };
 
 class RecognizedDrawTest : public ::testing::TestWithParam<DrawCase> {};
 
 TEST_P(RecognizedDrawTest, RecognisesTheEnding) {
-  const DrawCase &c = GetParam();
+  const DrawCase& c = GetParam();
   EXPECT_EQ(isRecognizedDraw(positionFrom(c.fen)), c.drawn);
 }
 
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecognizedDrawTest,
                              DrawCase{"TwoKnightsBlack", "1nn1k3/8/8/8/8/8/8/4K3 b - -", true},
                              DrawCase{"TwoKnightsAgainstPawn", "1nn1k3/8/8/8/8/8/4P3/4K3 b - -", false},
                              DrawCase{"BareKings", "4k3/8/8/8/8/8/8/4K3 w - -", false}),
-                         [](const ::testing::TestParamInfo<DrawCase> &info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<DrawCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace tarn

@@ -17,7 +17,7 @@
 namespace tarn::test {
 
 // The position of a FEN that the test relies on being valid.
-inline Position positionFrom(const std::string &fen) {
+inline Position positionFrom(const std::string& fen) {
   Position position;
   std::string error;
   EXPECT_TRUE(SetFromFen(position, fen, error)) << fen << ": " << error;
@@ -26,7 +26,7 @@ inline Position positionFrom(const std::string &fen) {
 
 // The position turned top to bottom with the colours swapped: the side to
 // move, castling and en passant go to the other side, mirrored.
-inline Position colourFlipped(const Position &position) {
+inline Position colourFlipped(const Position& position) {
   Position twin = position;
   for (int sq = 0; sq < 64; ++sq) {
     const int code = position.board[sq];
@@ -46,7 +46,7 @@ inline Position colourFlipped(const Position &position) {
 }
 
 // Every position reached in `games` random games of at most `plies` plies from the start FEN.
-inline std::vector<Position> randomGamePositions(const std::string &startFen, int games, int plies, unsigned seed) {
+inline std::vector<Position> randomGamePositions(const std::string& startFen, int games, int plies, unsigned seed) {
   std::vector<Position> positions;
   std::mt19937 random(seed);
   Move moves[MAX_MOVES];

@@ -17,10 +17,10 @@ using test::colourFlipped;
 using test::positionFrom;
 using test::randomGamePositions;
 
-constexpr const char *START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
 // Middle games and endings that random play from the start rarely reaches.
-const char *const SEED_POSITIONS[] = {
+const char* const SEED_POSITIONS[] = {
     START,
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
     "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ -",
@@ -38,9 +38,9 @@ const char *const SEED_POSITIONS[] = {
 std::vector<Position> samplePositions() {
   std::vector<Position> positions;
   unsigned seed = 1;
-  for (const char *fen : SEED_POSITIONS) {
+  for (const char* fen : SEED_POSITIONS) {
     const int games = fen == START ? 24 : 6;
-    for (Position &position : randomGamePositions(fen, games, 160, seed++)) positions.push_back(std::move(position));
+    for (Position& position : randomGamePositions(fen, games, 160, seed++)) positions.push_back(std::move(position));
   }
   // The perft suite's positions: castling, en passant, promotions, odd material.
   std::ifstream suite(std::string(TARN_DATA_DIR) + "/perft/perftsuite.epd");
@@ -77,7 +77,7 @@ TEST(EvaluationTest, StartPositionIsLevel) {
 // - The mating-corner table of king, bishop and knight against king breaks
 //   its own symmetry at b5 (-3 where the mirror squares e2 and d7 have 0), so
 //   that ending with the lone king on b5, e2 or their twins b4, e7 differs.
-bool asymmetricByRule(const Position &position) {
+bool asymmetricByRule(const Position& position) {
   if (PopCount(position.queens[WHITE]) > 1 || PopCount(position.queens[BLACK]) > 1) return true;
   const int whiteKing = position.kingSquare[WHITE], blackKing = position.kingSquare[BLACK];
   for (const int side : {BLACK, WHITE}) {
@@ -107,7 +107,7 @@ TEST(EvaluationSymmetryTest, ColourFlippedTwinScoresTheSame) {
   Evaluator evaluator;
   Evaluator twinEvaluator;
   int compared = 0, endgames = 0;
-  for (const Position &position : samplePositions()) {
+  for (const Position& position : samplePositions()) {
     if (asymmetricByRule(position)) continue;
     const Position twin = colourFlipped(position);
     evaluator.prepareEvaluation(position);
@@ -151,9 +151,9 @@ TEST(EvaluationCacheTest, WarmAndColdCachesAgree) {
   uncached.releaseEvaluation();
 
   std::vector<int> firstPass;
-  for (const Position &position : positions) firstPass.push_back(warm.evaluate(position, -FULL_WINDOW, FULL_WINDOW));
+  for (const Position& position : positions) firstPass.push_back(warm.evaluate(position, -FULL_WINDOW, FULL_WINDOW));
   for (std::size_t i = 0; i < positions.size(); ++i) {
-    const Position &position = positions[i];
+    const Position& position = positions[i];
     const int expected = uncached.evaluate(position, -FULL_WINDOW, FULL_WINDOW);
     ASSERT_EQ(firstPass[i], expected) << WriteFen(position, false);
     ASSERT_EQ(warm.evaluate(position, -FULL_WINDOW, FULL_WINDOW), expected) << WriteFen(position, false);
@@ -171,7 +171,7 @@ TEST(EvaluationWindowTest, ResultInsideTheWindowIsExact) {
   Evaluator evaluator;
   evaluator.prepareEvaluation(positionFrom(START));
   int lazy = 0;
-  for (const Position &position : samplePositions()) {
+  for (const Position& position : samplePositions()) {
     const int exact = evaluator.evaluate(position, -FULL_WINDOW, FULL_WINDOW);
     for (const int offset : {-400, -170, -120, -70, -30, 0, 30, 70, 120, 170, 400})
       for (const int width : {1, 40}) {
@@ -187,16 +187,16 @@ TEST(EvaluationWindowTest, ResultInsideTheWindowIsExact) {
 }
 
 struct TrappedBishopCase {
-  const char *name;
-  const char *trapped; // the bishop shut in by a defended pawn
-  const char *free;    // the same without the defender
+  const char* name;
+  const char* trapped; // the bishop shut in by a defended pawn
+  const char* free;    // the same without the defender
   int difference;      // pieces term of trapped minus free, White's view
 };
 
 class TrappedBishopTest : public ::testing::TestWithParam<TrappedBishopCase> {};
 
 TEST_P(TrappedBishopTest, CostsTheBishop) {
-  const TrappedBishopCase &c = GetParam();
+  const TrappedBishopCase& c = GetParam();
   Evaluator evaluator;
   const Position trapped = positionFrom(c.trapped), free = positionFrom(c.free);
   EXPECT_EQ(evaluator.evaluateTerms(trapped).pieces - evaluator.evaluateTerms(free).pieces, c.difference);
@@ -207,18 +207,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrappedBishopTest,
                                                              "4k3/B7/1p6/8/8/8/8/4K3 w - -", -280},
                                            TrappedBishopCase{"BlackOnH2", "4k3/8/8/8/8/6P1/5P1b/4K3 w - -",
                                                              "4k3/8/8/8/8/6P1/7b/4K3 w - -", 280}),
-                         [](const ::testing::TestParamInfo<TrappedBishopCase> &info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<TrappedBishopCase>& info) { return info.param.name; });
 
 struct StaticScoreCase {
-  const char *name;
-  const char *fen;
+  const char* name;
+  const char* fen;
   bool drawn; // staticScore is 0 rather than material plus evaluation
 };
 
 class StaticScoreTest : public ::testing::TestWithParam<StaticScoreCase> {};
 
 TEST_P(StaticScoreTest, ScoresDrawnEndingsZero) {
-  const StaticScoreCase &c = GetParam();
+  const StaticScoreCase& c = GetParam();
   Evaluator evaluator;
   const Position position = positionFrom(c.fen);
   evaluator.prepareEvaluation(position);
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StaticScoreTest,
                                            StaticScoreCase{"BishopsSameColour", "4k3/8/8/8/5b2/8/8/2B1K3 b - -", true},
                                            StaticScoreCase{"RookAgainstKing", "4k3/8/8/8/8/8/8/R3K3 w - -", false},
                                            StaticScoreCase{"KnightPawn", "8/1k6/8/8/1P6/2K5/8/8 w - -", false}),
-                         [](const ::testing::TestParamInfo<StaticScoreCase> &info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<StaticScoreCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace tarn

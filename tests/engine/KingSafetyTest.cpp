@@ -12,8 +12,8 @@ namespace {
 using test::positionFrom;
 
 struct ShelterCase {
-  const char *name;
-  const char *fen;
+  const char* name;
+  const char* fen;
   int side;
   int shelter;
   int storm;
@@ -22,7 +22,7 @@ struct ShelterCase {
 class KingShelterTest : public ::testing::TestWithParam<ShelterCase> {};
 
 TEST_P(KingShelterTest, JudgesTheKingsPawns) {
-  const ShelterCase &c = GetParam();
+  const ShelterCase& c = GetParam();
   const Position position = positionFrom(c.fen);
   std::int32_t shelter = 1, storm = 1;
   kingShelter(position, position.kingSquare[c.side], c.side, shelter, storm);
@@ -48,11 +48,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // Two enemy pawns on f5, g5: fifth-rank storm -7; the same for Black against f4, g4.
                       ShelterCase{"FifthRankStorm", "6k1/8/8/5pp1/8/8/5PPP/6K1 w - -", WHITE, 0, -7},
                       ShelterCase{"FifthRankStormBlack", "6k1/5ppp/8/8/5PP1/8/8/6K1 w - -", BLACK, 0, -7}),
-    [](const ::testing::TestParamInfo<ShelterCase> &info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ShelterCase>& info) { return info.param.name; });
 
 struct FileAttackCase {
-  const char *name;
-  const char *fen;
+  const char* name;
+  const char* fen;
   int file;
   int rootSide;
   int expected; // for the White king
@@ -61,7 +61,7 @@ struct FileAttackCase {
 class FileAttackTest : public ::testing::TestWithParam<FileAttackCase> {};
 
 TEST_P(FileAttackTest, ScoresHeavyPiecesOnTheFile) {
-  const FileAttackCase &c = GetParam();
+  const FileAttackCase& c = GetParam();
   const Position position = positionFrom(c.fen);
   const Bitboard attackers = position.rooksQueens[BLACK] & FileMask[c.file - 1];
   EXPECT_EQ(fileAttack(position, attackers, WHITE, c.file, c.rootSide), c.expected);
@@ -83,11 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
         FileAttackCase{"RooksAgainstPawnNotRootSide", "6kr/7r/8/q7/8/8/7P/7K w - -", 8, BLACK, -15},
         // Their own pawn in the way: -4 per rook.
         FileAttackCase{"RooksBehindOwnPawn", "6kr/7r/8/8/7p/8/8/7K w - -", 8, WHITE, -5}),
-    [](const ::testing::TestParamInfo<FileAttackCase> &info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<FileAttackCase>& info) { return info.param.name; });
 
 struct SafetyCase {
-  const char *name;
-  const char *fen;
+  const char* name;
+  const char* fen;
   int safety;    // kingSafety, root side White
   int placement; // kingPlacement
 };
@@ -95,10 +95,10 @@ struct SafetyCase {
 class KingSafetyTest : public ::testing::TestWithParam<SafetyCase> {};
 
 TEST_P(KingSafetyTest, ScoresBothKings) {
-  const SafetyCase &c = GetParam();
+  const SafetyCase& c = GetParam();
   const Position position = positionFrom(c.fen);
   KingTable table;
-  const KingEntry &entry = table.probeKing(position);
+  const KingEntry& entry = table.probeKing(position);
   EXPECT_EQ(kingSafety(position, entry, WHITE), c.safety);
   EXPECT_EQ(kingPlacement(position, entry), c.placement);
 }
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         // scaled by 2 / 10; placement: rank -8, one piece near the king (-4 scaled by the
         // shelter to -16, times 2 / 10), and the Black king in its corner -4.
         SafetyCase{"KingUpTheBoard", "7k/8/8/8/5q2/4K3/8/8 w - -", -27, -7}),
-    [](const ::testing::TestParamInfo<SafetyCase> &info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<SafetyCase>& info) { return info.param.name; });
 
 // A probe gives exactly what kingShelter computes, on empty, matching and reused slots.
 TEST(KingTableTest, ProbeEqualsRecomputing) {
@@ -130,8 +130,8 @@ TEST(KingTableTest, ProbeEqualsRecomputing) {
   KingTable table;
   table.allocate();
   for (int pass = 0; pass < 2; ++pass)
-    for (const Position &position : positions) {
-      const KingEntry &cached = table.probeKing(position);
+    for (const Position& position : positions) {
+      const KingEntry& cached = table.probeKing(position);
       ASSERT_EQ(cached.key, kingEntryKey(position));
       for (const int side : {BLACK, WHITE}) {
         std::int32_t shelter = 0, storm = 0;

@@ -10,8 +10,8 @@ namespace {
 using test::positionFrom;
 
 struct BalanceCase {
-  const char *name;
-  const char *fen;
+  const char* name;
+  const char* fen;
   int white; // materialBalance from White's view
   int black; // and from Black's
 };
@@ -19,7 +19,7 @@ struct BalanceCase {
 class MaterialBalanceTest : public ::testing::TestWithParam<BalanceCase> {};
 
 TEST_P(MaterialBalanceTest, ScoresBothViews) {
-  const BalanceCase &c = GetParam();
+  const BalanceCase& c = GetParam();
   const Position position = positionFrom(c.fen);
   EXPECT_EQ(materialBalance(position, WHITE), c.white);
   EXPECT_EQ(materialBalance(position, BLACK), c.black);
@@ -51,13 +51,13 @@ INSTANTIATE_TEST_SUITE_P(
                       // Full armies less two pawns: no trading bonus above 4000 of pieces.
                       BalanceCase{"TwoPawnsUpFullArmies", "rnbqkbnr/pppppp2/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 128,
                                   -128}),
-    [](const ::testing::TestParamInfo<BalanceCase> &info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<BalanceCase>& info) { return info.param.name; });
 
 // materialBalanceAfter agrees with the balance after really making the move,
 // for every legal move of positions full of captures and promotions, and
 // leaves the position as it was.
 TEST(MaterialBalanceAfterTest, MatchesTheBalanceAfterTheMove) {
-  const char *fens[] = {
+  const char* fens[] = {
       "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
       "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - -",
       "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N w - -",
@@ -65,12 +65,12 @@ TEST(MaterialBalanceAfterTest, MatchesTheBalanceAfterTheMove) {
       "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ -",
   };
   Move moves[MAX_MOVES];
-  for (const char *fen : fens) {
+  for (const char* fen : fens) {
     Position position = positionFrom(fen);
     const int count = GenerateLegalMoves(position, moves);
     ASSERT_GT(count, 0) << fen;
     for (int i = 0; i < count; ++i) {
-      const Move &move = moves[i];
+      const Move& move = moves[i];
       const int side = position.sideToMove;
       const MaterialRecord before[2] = {position.material[BLACK], position.material[WHITE]};
       const int predicted = materialBalanceAfter(position, move);

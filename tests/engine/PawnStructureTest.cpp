@@ -13,8 +13,8 @@ namespace {
 using test::positionFrom;
 
 struct PawnCase {
-  const char *name;
-  const char *fen;
+  const char* name;
+  const char* fen;
   int side;
   int structure;
   int placement;
@@ -31,7 +31,7 @@ constexpr Bitboard bit(int square) { return Bitboard(1) << square; }
 class PawnStructureTest : public ::testing::TestWithParam<PawnCase> {};
 
 TEST_P(PawnStructureTest, ScoresTheSide) {
-  const PawnCase &c = GetParam();
+  const PawnCase& c = GetParam();
   const Position position = positionFrom(c.fen);
   PawnEntry entry;
   evaluatePawns(position, c.side, entry);
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Eight isolated pawns (doubled on a, c, e, g): passers 4 x 15 + 4 x 12, -4 for each
         // pawn behind its twin, rook file -5 and -4, doubled 8 x -6, eight isolated -42.
         PawnCase{"EightIsolated", "4k3/8/8/8/8/P1P1P1P1/P1P1P1P1/4K3 w - -", WHITE, -7, 4, 8, 1, 7, 0, 0x55, 0}),
-    [](const ::testing::TestParamInfo<PawnCase> &info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<PawnCase>& info) { return info.param.name; });
 
 // A set-up with more pawns than a game allows still fills the entry within bounds.
 TEST(PawnStructureBoundsTest, MorePassersThanRoomAreNotStored) {
@@ -100,11 +100,11 @@ TEST(PawnTableTest, ProbeEqualsRecomputing) {
   PawnTable table;
   table.allocate();
   for (int pass = 0; pass < 2; ++pass)
-    for (const Position &position : positions)
+    for (const Position& position : positions)
       for (const int side : {BLACK, WHITE}) {
         PawnEntry fresh;
         evaluatePawns(position, side, fresh);
-        const PawnEntry &cached = *table.probePawns(position)[side];
+        const PawnEntry& cached = *table.probePawns(position)[side];
         ASSERT_EQ(cached.key, fresh.key);
         ASSERT_EQ(cached.structure, fresh.structure);
         ASSERT_EQ(cached.placement, fresh.placement);

@@ -1,7 +1,7 @@
 #include "game/GameController.h"
-#include "game/QuietDisplay.h"
 #include "board/EngineMoveText.h"
 #include "board/Fen.h"
+#include "game/QuietDisplay.h"
 
 #include <gtest/gtest.h>
 

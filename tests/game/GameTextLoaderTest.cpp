@@ -76,13 +76,14 @@ TEST_P(RefusedTextTest, ReportsAndKeepsTheCurrentGame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, RefusedTextTest,
-    ::testing::Values(
-        RefusedCase{"Empty", "", "The clipboard does not contain a valid pgn game."},
-        RefusedCase{"Prose", "hello there", "The clipboard does not contain a valid pgn game."},
-        RefusedCase{"NoKings", "8/8/8/8/8/8/8/8 w - -", "The clipboard does not contain a valid fen position description."},
-        RefusedCase{"BadPiece", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq - 0 1",
-                    "The clipboard does not contain a valid fen position description."},
-        RefusedCase{"BadFenTag", "[Event \"?\"]\n[FEN \"9/8 w\"]\n\n1. e4 *", "Invalid FEN position specified in PGN file"}),
+    ::testing::Values(RefusedCase{"Empty", "", "The clipboard does not contain a valid pgn game."},
+                      RefusedCase{"Prose", "hello there", "The clipboard does not contain a valid pgn game."},
+                      RefusedCase{"NoKings", "8/8/8/8/8/8/8/8 w - -",
+                                  "The clipboard does not contain a valid fen position description."},
+                      RefusedCase{"BadPiece", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq - 0 1",
+                                  "The clipboard does not contain a valid fen position description."},
+                      RefusedCase{"BadFenTag", "[Event \"?\"]\n[FEN \"9/8 w\"]\n\n1. e4 *",
+                                  "Invalid FEN position specified in PGN file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -132,7 +132,8 @@ TEST_F(StartUp, LogThatCannotBeCreatedIsReportedAndTheRunGoesOn) {
   test::writeFile(folder / "tarn.ini", settingsText(stored));
 
   auto state = startUp(options(folder.path()));
-  EXPECT_EQ(WithoutBookWarnings(messages), std::vector<std::string>{"Can't open log file.  Game moves will not be saved."});
+  EXPECT_EQ(WithoutBookWarnings(messages),
+            std::vector<std::string>{"Can't open log file.  Game moves will not be saved."});
   EXPECT_FALSE(state->gameLog.isOpen());
   EXPECT_EQ(state->settings.canResign, 0);
   state->gameLog.logMove(1, "e4", nullptr, true);
