@@ -8,8 +8,8 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
   qt6-base-dev fonts-dejavu-core fonts-blankenburg fonts-gamaliel
   # the screenshot script and a person's checks under a virtual display
   xvfb xauth xdotool imagemagick
-  # the format check of scripts/test.sh
-  clang-format)
+  # the format check of scripts/test.sh; the install test's look at the icon
+  clang-format file)
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
