@@ -42,7 +42,7 @@ enum SearchKind : int {
   SEARCH_NONE = 2,            // no search since the game was reset
 };
 
-// The time target of a predicted reply's search never falls below this, in centiseconds.
+// A predicted reply's time target that comes out at zero or below becomes this, in centiseconds.
 constexpr std::int64_t MIN_PREDICTED_TIME = 30;
 
 // What the game shows once a move has been played: the message line, the
