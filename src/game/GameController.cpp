@@ -382,7 +382,10 @@ void GameController::stopSearch(std::uint32_t waitMilliseconds) {
 
 bool GameController::ChangeTableSize(std::uint32_t waitMilliseconds) {
   const bool engineWasSearching = searchInProgress_ && !background_;
-  if (searchInProgress_) stopSearch(waitMilliseconds);
+  if (searchInProgress_)
+    stopSearch(waitMilliseconds);
+  else
+    searcher_->waitForSearch(waitMilliseconds); // a worker that has reported its move may still be on its way out
   tableRenewalPending_ = true;
   renewTableIfPending();
   if (tableRenewalPending_) return false;
