@@ -220,6 +220,7 @@ void GameController::startSearch(const Position& position, int timingMode, std::
   request.ply_limit = plyLimit;
   request.background = background ? 1 : 0;
   request.last_game_move = lastMove_;
+  request.strength_elo = services_.settings.strengthElo;
   request.stats = &searchStats_;
   request.display = progress_.get();
   if (!searcher_->startSearch(request)) {

@@ -35,7 +35,7 @@ struct WindowRect {
 class IniSettings {
 public:
   std::int32_t boardcoords = 1;        // draw file letters and rank digits
-  std::int32_t whiteOnBottom = 1;      // stored and edited, not used for drawing
+  std::int32_t whiteOnBottom = 1;      // White at the bottom of both boards (View > Flip Board)
   std::int32_t bestLineAnimation = 1;  // play the best line on the small board
   std::int32_t searchStatistics = 1;   // show the search information panel
   std::int32_t saveSettingsOnExit = 1; // write the settings file at shut-down
@@ -50,6 +50,7 @@ public:
   std::int32_t canResign = 1;        // the engine may resign a lost game
   std::int32_t hashTableSize = 3001; // requested transposition-table size
   std::int32_t nodesPerSecond = 0;   // measured engine speed; not stored in the file
+  std::int32_t strengthElo = 0;      // 0: full strength, or the Elo the engine plays at; kept in the profile
   Players players = defaultPlayers();
 
   // Reads a whole settings file over the current values (see PlayerSettings.h

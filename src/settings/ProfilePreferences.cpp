@@ -191,6 +191,9 @@ ProfilePreferences ProfilePreferences::load(const ProfileStore& store) {
   const ProfilePreferences defaults;
   preferences.lightColor = read.color("light", defaults.lightColor);
   preferences.darkColor = read.color("dark", defaults.darkColor);
+  preferences.showMoveList = read.flag(PREFERENCES_SECTION, "Show Move List");
+  preferences.strengthElo = read.integer(PREFERENCES_SECTION, "Strength Elo", 0);
+  preferences.showHighlights = read.flag(PREFERENCES_SECTION, "Show Highlights");
   return preferences;
 }
 
@@ -224,6 +227,10 @@ void ProfilePreferences::save(ProfileStore& store) const {
 
   store.writeString(COLORS_SECTION, "light", hexText(lightColor));
   store.writeString(COLORS_SECTION, "dark", hexText(darkColor));
+
+  write.flag(PREFERENCES_SECTION, "Show Move List", showMoveList);
+  write.integer(PREFERENCES_SECTION, "Strength Elo", strengthElo);
+  write.flag(PREFERENCES_SECTION, "Show Highlights", showHighlights);
 }
 
 std::array<std::int32_t, ProfilePreferences::ADVANCED_OPTION_COUNT> ProfilePreferences::advancedOptions() const {

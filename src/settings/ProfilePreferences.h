@@ -2,10 +2,12 @@
 
 // The preferences kept in the per-user profile rather than in the settings
 // file: two time controls, a few switches, the engine's tuning values
-// ("Advanced"), a window location and two board colours. They are read once
-// at start-up and written back whole at shut-down; no dialog edits them, and
-// of them only the "Advanced" values are used by the program (the search's
-// null-move depth, killer slots, extension switches and history heuristic).
+// ("Advanced"), a window location, two board colours, and the window's own
+// choices (highlights, the move list, the engine's strength). They are read
+// once at start-up and written back whole at shut-down. The program uses the
+// "Advanced" values (the search's null-move depth, killer slots, extension
+// switches and history heuristic) and the window's choices, which its View
+// menu and the Chess engine settings dialog change; the rest is kept as read.
 
 #include "engine/EngineTuning.h"
 #include "platform/ProfileStore.h"
@@ -81,6 +83,12 @@ struct ProfilePreferences {
   std::int32_t height = 400;
   std::uint32_t lightColor = 0x80ffff;
   std::uint32_t darkColor = 0x408080;
+  // View > Move List: the list of the game's moves beside the board.
+  std::int32_t showMoveList = 1;
+  // Chess engine settings > Strength: 0 for full strength, or the Elo the engine plays at.
+  std::int32_t strengthElo = 0;
+  // View > Highlights: the board marks the last move, a check and where a piece may go.
+  std::int32_t showHighlights = 1;
 
   // Reads every value from the profile; a missing or unreadable entry gives its default.
   static ProfilePreferences load(const ProfileStore& store);

@@ -49,6 +49,8 @@ std::unique_ptr<ProgramState> startUp(const StartUpOptions& options) {
   state->folder = options.folder;
   state->profile = options.profile ? options.profile : &state->ownProfile;
   state->preferences = ProfilePreferences::load(*state->profile);
+  // The engine's strength is a preference of the person, not of the settings file; the game reads it there.
+  state->settings.strengthElo = state->preferences.strengthElo;
   readSettingsFile(*state);
   openGameLog(*state, options);
   const std::filesystem::path& bookFolder = options.bookFolder.empty() ? state->folder : options.bookFolder;
@@ -61,6 +63,7 @@ void shutDown(std::unique_ptr<ProgramState> state) {
   if (state->settings.saveSettingsOnExit) saveIniFile(state->settings, settingsFilePath(state->folder));
   state->book.reset();
   state->history.Clear();
+  state->preferences.strengthElo = state->settings.strengthElo;
   state->preferences.save(*state->profile);
   state->gameLog.close();
   state.reset();

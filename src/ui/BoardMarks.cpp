@@ -20,6 +20,8 @@ constexpr double TARGET_RING_WIDTH = 0.08;
 // A light rim keeps a dark dot visible on dark squares of any colour.
 const QColor TARGET_RIM(255, 255, 255, 110);
 constexpr double TARGET_RIM_WIDTH = 0.02;
+// The gradient's edges blur over about a pixel, as antialiasing would.
+constexpr double RING_EDGE_PIXELS = 1.0;
 // The check glows red round the king and fades towards the square's corners;
 // the figure covers the middle, so the glow stays strong well beyond it.
 constexpr double CHECK_FULL_UNTIL = 0.45; // of the distance from the middle to a corner
@@ -30,6 +32,35 @@ QRect insideOf(const QRect& square) { return square.adjusted(1, 1, -1, -1); }
 void tint(QPainter& painter, const BoardDrawer& board, int square, const QColor& color) {
   if (square == NO_SQUARE) return;
   painter.fillRect(insideOf(board.squareRect(square)), color);
+}
+
+// Filled shapes only: stroking a curve with a wide pen costs ten times as
+// much, and the marks are painted at every pointer move of a drag.
+void drawTargetDot(QPainter& painter, QPointF centre, double side) {
+  const double radius = TARGET_DOT_RADIUS * side;
+  const double rim = std::max(1.0, TARGET_RIM_WIDTH * side);
+  painter.setBrush(TARGET_RIM);
+  painter.drawEllipse(centre, radius + rim, radius + rim);
+  painter.setBrush(TARGET_MARK);
+  painter.drawEllipse(centre, radius, radius);
+}
+
+// A ring near the square's edge, clear of most of the figure: a radial
+// gradient, transparent inside and outside its band.
+void drawTargetRing(QPainter& painter, const QRect& square, double side) {
+  const QPointF centre = QRectF(square).center();
+  const double outer = TARGET_RING_RADIUS * side;
+  const double inner = outer - TARGET_RING_WIDTH * side;
+  const double edge = RING_EDGE_PIXELS / outer;
+  QColor clear = TARGET_MARK;
+  clear.setAlpha(0);
+  QRadialGradient ring(centre, outer);
+  ring.setColorAt(0, clear);
+  ring.setColorAt(std::max(0.0, inner / outer - edge), clear);
+  ring.setColorAt(inner / outer, TARGET_MARK);
+  ring.setColorAt(1 - edge, TARGET_MARK);
+  ring.setColorAt(1, clear);
+  painter.fillRect(insideOf(square), ring);
 }
 
 void drawCheckGlow(QPainter& painter, const BoardDrawer& board, int square) {
@@ -83,22 +114,14 @@ void drawTargetMarks(QPainter& painter, const BoardDrawer& board, const BoardMar
   if (marks.targets.empty()) return;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
   const double side = board.squareWidth();
   for (const int square : marks.targets) {
-    const QPointF centre = QRectF(board.squareRect(square)).center();
-    if (squares[square] == EMPTY) {
-      painter.setPen(QPen(TARGET_RIM, TARGET_RIM_WIDTH * side));
-      painter.setBrush(TARGET_MARK);
-      const double radius = TARGET_DOT_RADIUS * side;
-      painter.drawEllipse(centre, radius, radius);
-    } else {
-      // The ring stays near the square's edge, clear of most of the figure.
-      const double width = TARGET_RING_WIDTH * side;
-      const double radius = TARGET_RING_RADIUS * side - width / 2;
-      painter.setBrush(Qt::NoBrush);
-      painter.setPen(QPen(TARGET_MARK, width));
-      painter.drawEllipse(centre, radius, radius);
-    }
+    const QRect rect = board.squareRect(square);
+    if (squares[square] == EMPTY)
+      drawTargetDot(painter, QRectF(rect).center(), side);
+    else
+      drawTargetRing(painter, rect, side);
   }
   painter.restore();
 }

@@ -55,7 +55,7 @@ void BoardView::showPosition(const Position& position) {
   ++positionsShown_;
   drag_ = Drag();
   selected_ = NO_SQUARE;
-  hint_ = NO_MOVE;
+  dropHint();
   lastMove_ = lastMoveSource_ ? lastMoveSource_() : NO_MOVE;
   update();
 }
@@ -102,7 +102,6 @@ void BoardView::applySettings() {
     // What the pointer holds was picked up on the board as it faced before.
     drag_ = Drag();
     selected_ = NO_SQUARE;
-    hint_ = NO_MOVE;
   }
   main_.setWhiteOnBottom(whiteOnBottom);
   small_.setWhiteOnBottom(whiteOnBottom);
@@ -141,8 +140,16 @@ void BoardView::showHint(const Move& move) {
 }
 
 void BoardView::clearHint() {
-  hint_ = NO_MOVE;
+  dropHint();
   update();
+}
+
+void BoardView::setHintCleared(std::function<void()> cleared) { hintCleared_ = std::move(cleared); }
+
+void BoardView::dropHint() {
+  if (hint_.isNull()) return;
+  hint_ = NO_MOVE;
+  if (hintCleared_) hintCleared_();
 }
 
 void BoardView::setMoveHandler(MoveHandler handler) { moveHandler_ = std::move(handler); }
@@ -372,7 +379,7 @@ void BoardView::drop(int to) {
   position_ = after;
   // Until the game shows its own position, the move made is the last one.
   lastMove_ = move;
-  hint_ = NO_MOVE;
+  dropHint();
   drag_ = Drag();
   update();
   if (moveHandler_) moveHandler_(from, to, promotion);

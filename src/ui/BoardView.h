@@ -51,7 +51,7 @@ public:
   void setMessageLine(const std::string& text);
   // Re-reads the square colours, the coordinates flag and which side is at
   // the bottom (whiteOnBottom), and repaints. Turning the board cancels a
-  // drag or selection and takes the hint away.
+  // drag or selection; a hint stays.
   void applySettings();
 
   // The highlights: the last move, the check, and where a picked-up piece
@@ -64,10 +64,12 @@ public:
   // off; a selected piece is marked either way).
   BoardMarks marks() const;
 
-  // A suggested move, drawn as an arrow until the position changes, the
-  // board turns or clearHint is called. Not played.
+  // A suggested move, drawn as an arrow until the position changes or
+  // clearHint is called. Not played.
   void showHint(const Move& move);
   void clearHint();
+  // Called whenever a hint shown is taken away.
+  void setHintCleared(std::function<void()> cleared);
   const Move& hint() const { return hint_; }
 
   // Called once per legal drop with the squares and the promotion piece type
@@ -125,6 +127,7 @@ private:
   bool ownPieceAt(int square) const;
   void drop(int to);
   void cancelPick();
+  void dropHint(); // takes a hint away and says so
   void drawMainBoard(QPainter& painter, const PieceCode squares[64]) const;
   void drawPanelLine(QPainter& painter, int line, const std::string& text) const;
   void drawPanel(QPainter& painter) const;
@@ -140,6 +143,7 @@ private:
   int selected_ = NO_SQUARE;
   bool showHighlights_ = false;
   std::function<Move()> lastMoveSource_;
+  std::function<void()> hintCleared_;
   Move lastMove_ = NO_MOVE; // as the source gave it for the shown position
   Move hint_ = NO_MOVE;
 

@@ -1,8 +1,11 @@
 #include "ui/EngineSettingsDialog.h"
 
 #include "board/Types.h"
+#include "engine/SearchRequest.h"
+#include "engine/StrengthLevels.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -31,10 +34,24 @@ std::optional<std::int32_t> parseTableSize(const QString& text) {
 
 } // namespace
 
+std::vector<int> strengthLevels() {
+  std::vector<int> levels;
+  // The highest step below full strength: at MaxStrengthElo the engine plays at full strength anyway.
+  const int highest = (MaxStrengthElo() - 1) / STRENGTH_STEP * STRENGTH_STEP;
+  for (int elo = highest; elo >= MIN_STRENGTH_ELO; elo -= STRENGTH_STEP) levels.push_back(elo);
+  return levels;
+}
+
+bool strengthLimited(int strengthElo) { return strengthElo != FULL_STRENGTH && strengthElo < MaxStrengthElo(); }
+
+std::string strengthText(int strengthElo) {
+  return strengthLimited(strengthElo) ? std::to_string(strengthElo) + " Elo" : "Full strength";
+}
+
 EngineSettingsDialog::EngineSettingsDialog(const IniSettings& settings, QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Chess engine settings"));
   values_ = {settings.players[WHITE].playsOpeningBook != 0, settings.deepThinking != 0, settings.canResign != 0,
-             settings.hashTableSize};
+             settings.hashTableSize, strengthLimited(settings.strengthElo) ? settings.strengthElo : FULL_STRENGTH};
 
   auto* group = new QGroupBox(QStringLiteral("Tarn"), this);
   playsOpeningBook_ = new QCheckBox(QStringLiteral("Makes opening book moves"), group);
@@ -55,11 +72,26 @@ EngineSettingsDialog::EngineSettingsDialog(const IniSettings& settings, QWidget*
   sizeRow->addWidget(tableSize_);
   sizeRow->addStretch();
 
+  // Full strength, then the levels; a level from elsewhere (an edited profile) is offered as it is.
+  auto* strengthLabel = new QLabel(QStringLiteral("Strength:"), group);
+  strength_ = new QComboBox(group);
+  strength_->addItem(QString::fromStdString(strengthText(FULL_STRENGTH)), FULL_STRENGTH);
+  for (const int elo : strengthLevels()) strength_->addItem(QString::fromStdString(strengthText(elo)), elo);
+  if (strength_->findData(values_.strengthElo) < 0)
+    strength_->addItem(QString::fromStdString(strengthText(values_.strengthElo)), values_.strengthElo);
+  strength_->setCurrentIndex(strength_->findData(values_.strengthElo));
+  strengthLabel->setBuddy(strength_);
+  auto* strengthRow = new QHBoxLayout;
+  strengthRow->addWidget(strengthLabel);
+  strengthRow->addWidget(strength_);
+  strengthRow->addStretch();
+
   auto* groupLayout = new QVBoxLayout(group);
   groupLayout->addWidget(playsOpeningBook_);
   groupLayout->addWidget(deepThinking_);
   groupLayout->addWidget(canResign_);
   groupLayout->addLayout(sizeRow);
+  groupLayout->addLayout(strengthRow);
 
   auto* buttons = new QDialogButtonBox(this);
   buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
@@ -83,7 +115,8 @@ void EngineSettingsDialog::accept() {
     tableSize_->selectAll();
     return;
   }
-  values_ = {playsOpeningBook_->isChecked(), deepThinking_->isChecked(), canResign_->isChecked(), *size};
+  values_ = {playsOpeningBook_->isChecked(), deepThinking_->isChecked(), canResign_->isChecked(), *size,
+             strength_->currentData().toInt()};
   QDialog::accept();
 }
 
@@ -91,6 +124,7 @@ void EngineSettingsDialog::apply(IniSettings& settings) const {
   settings.canResign = values_.canResign ? 1 : 0;
   settings.deepThinking = values_.deepThinking ? 1 : 0;
   settings.hashTableSize = values_.hashTableSize;
+  settings.strengthElo = values_.strengthElo;
   for (PlayerSettings& player : settings.players) player.playsOpeningBook = values_.playsOpeningBook ? 1 : 0;
 }
 

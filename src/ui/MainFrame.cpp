@@ -1,5 +1,7 @@
 #include "ui/MainFrame.h"
 
+#include "board/MoveGeneration.h"
+#include "board/Notation.h"
 #include "game/GameFileLoader.h"
 #include "game/GameFileSaver.h"
 #include "settings/GameAssembly.h"
@@ -7,6 +9,10 @@
 #include "ui/AboutDialog.h"
 #include "ui/BoardView.h"
 #include "ui/EngineSettingsDialog.h"
+#include "ui/GameClipboard.h"
+#include "ui/HintSearch.h"
+#include "ui/MoveListView.h"
+#include "ui/MoveNavigation.h"
 #include "ui/ProgramIcon.h"
 #include "ui/PromotionDialog.h"
 #include "ui/QtTaskPoster.h"
@@ -15,7 +21,9 @@
 #include "ui/WindowDisplay.h"
 #include "ui/WindowPlacement.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -30,6 +38,9 @@ namespace {
 
 QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
+// How the status bar's hint lines begin ("Hint: Nf3", "Hint: thinking...").
+const QString HINT_PREFIX = QStringLiteral("Hint: ");
+
 QList<QRect> availableScreens() {
   QList<QRect> screens;
   if (QScreen* primary = QGuiApplication::primaryScreen()) screens.append(primary->availableGeometry());
@@ -42,7 +53,7 @@ QList<QRect> availableScreens() {
 
 MainFrame::MainFrame(ProgramState& state, QWidget* parent)
     : QMainWindow(parent), state_(state), poster_(std::make_unique<QtTaskPoster>()) {
-  setWindowTitle(WINDOW_TITLE);
+  refreshTitle();
   setWindowIcon(programIcon());
 
   view_ = new BoardView(state_.settings, this);
@@ -58,7 +69,15 @@ MainFrame::MainFrame(ProgramState& state, QWidget* parent)
   recent_->load();
   controller_ = std::make_unique<GameController>(assembleGameServices(state_, *display_, *poster_));
 
+  view_->setLastMoveSource([this] { return controller_ ? controller_->lastMove() : NO_MOVE; });
+  view_->setShowHighlights(state_.preferences.showHighlights != 0);
+  hint_ = std::make_unique<HintSearch>(*poster_, state_.preferences.engineTuning());
+  // The hint's line in the status bar goes with its arrow.
+  view_->setHintCleared([this] { clearHintText(); });
+
   view_->setMoveHandler([this](int from, int to, int promotion) {
+    hint_->cancel(); // a hint for the position before the move is of no use
+    clearHintText();
     controller_->OnUserMove(from, to, promotion);
     // The board shows what the game holds, whether or not the move was taken.
     view_->showPosition(controller_->position());
@@ -70,7 +89,9 @@ MainFrame::MainFrame(ProgramState& state, QWidget* parent)
 
   chooseOpenPath = [this] { return askOpenPath(); };
   chooseSavePath = [this] { return askSavePath(); };
+  buildMoveList();
   buildMenus();
+  addNavigationKeys();
 
   display_->showBoard(controller_->position());
   display_->showCaptions(state_.settings.players);
@@ -133,6 +154,15 @@ void MainFrame::buildMenus() {
   QAction* statusBarAction = actions_.at(Command::StatusBar);
   statusBarAction->setCheckable(true);
   statusBarAction->setChecked(true);
+  QAction* flipAction = actions_.at(Command::FlipBoard);
+  flipAction->setCheckable(true);
+  flipAction->setChecked(state_.settings.whiteOnBottom == 0);
+  QAction* highlightsAction = actions_.at(Command::Highlights);
+  highlightsAction->setCheckable(true);
+  highlightsAction->setChecked(state_.preferences.showHighlights != 0);
+  QAction* moveListAction = actions_.at(Command::MoveList);
+  moveListAction->setCheckable(true);
+  moveListAction->setChecked(!moveListDock_->isHidden());
   actions_.at(Command::ClockPause)->setCheckable(true);
   refreshClockMenu();
   rebuildRecentFiles();
@@ -159,17 +189,23 @@ void MainFrame::run(Command command) {
   if (item && !item->isEnabled()) return;
   GameController& game = *controller_;
   switch (command) {
-  case Command::NewGame: game.OnNewGame(); break;
+  case Command::NewGame:
+    game.OnNewGame();
+    // Unless the person kept the old game, the new one has no file yet.
+    if (game.gameLog().count() == 0) gameFile_.clear();
+    break;
   case Command::OpenGame: {
     const QString path = chooseOpenPath();
     if (!path.isEmpty()) openFile(path);
     break;
   }
-  case Command::SaveGame: {
-    const QString path = chooseSavePath();
-    if (!path.isEmpty()) saveFile(path);
+  case Command::SaveGame: saveGame(gameFile_.isEmpty()); break;
+  case Command::SaveGameAs: saveGame(true); break;
+  case Command::CopyFen: copyFen(game, *QGuiApplication::clipboard()); break;
+  case Command::CopyPgn: copyPgn(game, *QGuiApplication::clipboard()); break;
+  case Command::Paste:
+    if (pasteGame(game, *QGuiApplication::clipboard())) gameFile_.clear();
     break;
-  }
   case Command::Exit: close(); break;
   case Command::SelectPlayers: game.OnSelectPlayers(); break;
   case Command::TakeBackLast: game.TakeBackLast(); break;
@@ -184,6 +220,16 @@ void MainFrame::run(Command command) {
     item->setChecked(show);
     break;
   }
+  case Command::MoveList: {
+    const bool show = moveListDock_->isHidden();
+    moveListDock_->setHidden(!show);
+    item->setChecked(show);
+    state_.preferences.showMoveList = show ? 1 : 0;
+    break;
+  }
+  case Command::FlipBoard: flipBoard(); break;
+  case Command::Highlights: toggleHighlights(); break;
+  case Command::Hint: showHint(); break;
   case Command::About: showAboutDialog(this, poster_.get()); break;
   case Command::ClockPause:
     display_->clock().togglePause();
@@ -196,6 +242,54 @@ void MainFrame::run(Command command) {
   case Command::VisualSettings: editVisualSettings(); break;
   case Command::EngineSettings: editEngineSettings(); break;
   }
+}
+
+// Checked while Black is at the bottom; the settings file keeps the side (whiteOnBottom).
+void MainFrame::flipBoard() {
+  state_.settings.whiteOnBottom = state_.settings.whiteOnBottom ? 0 : 1;
+  view_->applySettings();
+  action(Command::FlipBoard)->setChecked(state_.settings.whiteOnBottom == 0);
+}
+
+void MainFrame::toggleHighlights() {
+  state_.preferences.showHighlights = state_.preferences.showHighlights ? 0 : 1;
+  view_->setShowHighlights(state_.preferences.showHighlights != 0);
+  action(Command::Highlights)->setChecked(state_.preferences.showHighlights != 0);
+}
+
+// A short search of the window's own for the person to move; the answer is an
+// arrow and a line in the status bar, and only for the position it was asked
+// in: any position shown meanwhile makes it stale.
+void MainFrame::showHint() {
+  const GameController& game = *controller_;
+  Position position = game.position();
+  Move legal[MAX_MOVES];
+  if (game.gameOver() || GenerateLegalMoves(position, legal) == 0) {
+    messagePane_->setText(tr("No hint: the game is over"));
+    return;
+  }
+  if (game.engineToMove()) {
+    messagePane_->setText(tr("No hint: it is Tarn's move"));
+    return;
+  }
+  const std::uint64_t shown = view_->positionsShown();
+  const bool started = hint_->start(position, [this, position, shown](const Move& best) {
+    if (view_->positionsShown() != shown) {
+      clearHintText();
+      return;
+    }
+    if (best.isNull()) {
+      messagePane_->setText(tr("No hint found"));
+      return;
+    }
+    view_->showHint(best);
+    messagePane_->setText(HINT_PREFIX + QString::fromStdString(MoveToSan(position, best)));
+  });
+  messagePane_->setText(started ? HINT_PREFIX + "thinking..." : tr("No hint: the search could not be started"));
+}
+
+void MainFrame::clearHintText() {
+  if (messagePane_->text().startsWith(HINT_PREFIX)) messagePane_->setText(toQString(READY_TEXT));
 }
 
 void MainFrame::editVisualSettings() {
@@ -219,19 +313,81 @@ void MainFrame::editEngineSettings() {
     accepted = dialog.exec() == QDialog::Accepted;
     if (accepted) dialog.apply(state_.settings);
   }
+  if (accepted) refreshTitle();
   if (accepted && state_.settings.hashTableSize != oldTableSize) {
     controller_->ChangeTableSize(WAIT_TABLE_CHANGE);
     view_->update();
   }
 }
 
+namespace {
+
+bool isGameFile(const QString& path) { return QFileInfo(path).suffix().compare("pgn", Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
 bool MainFrame::openFile(const QString& path) {
   const bool loaded = OpenGameFile(*controller_, path.toStdString());
-  if (loaded) rememberFile(path);
+  if (loaded) {
+    rememberFile(path);
+    gameFile_ = isGameFile(path) ? QFileInfo(path).absoluteFilePath() : QString();
+  }
   return loaded;
 }
 
-bool MainFrame::saveFile(const QString& path) { return SaveGameFile(*controller_, path.toStdString()); }
+bool MainFrame::saveFile(const QString& path) {
+  const bool saved = SaveGameFile(*controller_, path.trimmed().toStdString());
+  // A position written to .fen or .epd leaves the game's own file as it was.
+  if (saved && isGameFile(path.trimmed())) gameFile_ = QFileInfo(path.trimmed()).absoluteFilePath();
+  return saved;
+}
+
+// Save writes the game's file again; Save As, and Save for a game without a file, ask where.
+void MainFrame::saveGame(bool askPath) {
+  const QString path = askPath ? chooseSavePath() : gameFile_;
+  if (!path.isEmpty()) saveFile(path);
+}
+
+// The caption names the engine's strength while it plays below its full strength.
+void MainFrame::refreshTitle() {
+  const int elo = state_.settings.strengthElo;
+  if (strengthLimited(elo))
+    setWindowTitle(QString("%1 (%2)").arg(WINDOW_TITLE, QString::fromStdString(strengthText(elo))));
+  else
+    setWindowTitle(WINDOW_TITLE);
+}
+
+void MainFrame::buildMoveList() {
+  moveList_ = new MoveListView;
+  moveList_->setMoveChosen([this](int movesOnBoard) { goToMove(*controller_, movesOnBoard); });
+  moveListDock_ = new QDockWidget(tr("Moves"), this);
+  moveListDock_->setObjectName("moveList");
+  // Shown and hidden only through View > Move List, so the menu and the profile always agree.
+  moveListDock_->setFeatures(QDockWidget::NoDockWidgetFeatures);
+  moveListDock_->setWidget(moveList_);
+  addDockWidget(Qt::RightDockWidgetArea, moveListDock_);
+  moveListDock_->setHidden(state_.preferences.showMoveList == 0);
+  display_->setMovesChanged([this] { refreshMoveList(); });
+  refreshMoveList();
+}
+
+void MainFrame::refreshMoveList() {
+  if (!controller_ || !moveList_) return;
+  const GameLog& log = controller_->gameLog();
+  moveList_->showGame(log, firstMoverOf(controller_->position().sideToMove, log.index()));
+}
+
+// Left, Right, Home and End step through the game wherever the focus is in the window.
+void MainFrame::addNavigationKeys() {
+  const std::pair<Qt::Key, void (*)(GameController&)> keys[] = {
+      {Qt::Key_Left, stepBack}, {Qt::Key_Right, stepForward}, {Qt::Key_Home, goToStart}, {Qt::Key_End, goToEnd}};
+  for (const auto& [key, step] : keys) {
+    auto* action = new QAction(this);
+    action->setShortcut(QKeySequence(key));
+    connect(action, &QAction::triggered, this, [this, step = step] { step(*controller_); });
+    addAction(action);
+  }
+}
 
 void MainFrame::openRecentFile(const QString& path) {
   if (openFile(path)) return;

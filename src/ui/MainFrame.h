@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+class QDockWidget;
 class QLabel;
 class QMenu;
 
@@ -24,6 +25,8 @@ namespace tarn {
 
 struct ProgramState;
 class BoardView;
+class HintSearch;
+class MoveListView;
 class QtTaskPoster;
 class RecentFiles;
 class WindowDisplay;
@@ -50,8 +53,12 @@ public:
   // File > Open with the path chosen (also a path named on the command
   // line): loads the game or position and shows it. True when loaded.
   bool openFile(const QString& path);
-  // File > Save to the path chosen. True when written.
+  // File > Save to the path chosen. True when written; a .pgn file written
+  // becomes the game's file, which File > Save writes again without asking.
   bool saveFile(const QString& path);
+  // The .pgn file the game was opened from or last saved to; empty for none
+  // (a new game, a position, a pasted game).
+  const QString& gameFile() const { return gameFile_; }
   // Runs a menu command as if its item were chosen (disabled ones do nothing).
   void run(Command command);
 
@@ -65,6 +72,10 @@ public:
   const GameController& controller() const { return *controller_; }
   QtTaskPoster& poster() { return *poster_; }
   WindowDisplay& display() { return *display_; }
+  MoveListView& moveList() { return *moveList_; }
+  QDockWidget* moveListDock() const { return moveListDock_; }
+  // The searcher of Play > Hint (the window's own, not the game's).
+  HintSearch& hintSearch() { return *hint_; }
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -77,6 +88,15 @@ private:
   void editVisualSettings();
   void editEngineSettings();
   void openRecentFile(const QString& path);
+  void saveGame(bool askPath);
+  void buildMoveList();
+  void refreshTitle();
+  void refreshMoveList();
+  void addNavigationKeys();
+  void flipBoard();
+  void toggleHighlights();
+  void showHint();
+  void clearHintText(); // the status bar's hint line, if it shows one, gives way to "Ready"
   void rememberFile(const QString& path);
   QString askOpenPath();
   QString askSavePath();
@@ -93,8 +113,12 @@ private:
   QAction* recentEnd_ = nullptr; // the separator after the recent files
   QAction* recentPlaceholder_ = nullptr;
   QList<QAction*> recentActions_;
-  QRect placement_;          // the outer rectangle the window opened with
-  bool framePlaced_ = false; // the frame's size has been taken off the inside
+  MoveListView* moveList_ = nullptr;    // owned by its dock
+  QDockWidget* moveListDock_ = nullptr; // owned by the window
+  QString gameFile_;
+  QRect placement_;                  // the outer rectangle the window opened with
+  bool framePlaced_ = false;         // the frame's size has been taken off the inside
+  std::unique_ptr<HintSearch> hint_; // goes first: its worker posts to the poster
 };
 
 } // namespace tarn

@@ -28,6 +28,14 @@ enum class Command {
   ClockPause,
   ClockRestart,
   About,
+  SaveGameAs,
+  CopyFen,
+  CopyPgn,
+  Paste,
+  MoveList,
+  FlipBoard,
+  Highlights,
+  Hint,
 };
 
 struct MenuItem {
@@ -41,12 +49,19 @@ struct MenuItem {
   bool separatorBefore; // a line above the item (the recent files come before Exit)
 };
 
-// The menus in the order of the menu bar. "View" has no mnemonic: Alt+V belongs to "Visual...".
-inline constexpr std::array<MenuItem, 17> MENU_ITEMS{{
+// The menus in the order of the menu bar. "View" has no mnemonic: Alt+V belongs to "Visual...";
+// nor has "Edit": Alt+E belongs to "Chess engine...".
+inline constexpr std::array<MenuItem, 25> MENU_ITEMS{{
     {Command::NewGame, "&File", "", "&New game", "Ctrl+N", "Start a new game", true, false},
     {Command::OpenGame, "&File", "", "&Open game...", "Ctrl+O", "Open an existing game from disk", true, false},
     {Command::SaveGame, "&File", "", "&Save game", "Ctrl+S", "Save the current game to disk", true, false},
+    {Command::SaveGameAs, "&File", "", "Save game &As...", "Ctrl+Shift+S", "Save the current game to a new file", true,
+     false},
     {Command::Exit, "&File", "", "E&xit", "", "Quit the application", true, true},
+    {Command::CopyFen, "Edit", "", "Copy &FEN", "Ctrl+C", "Copy the position to the clipboard as FEN", true, false},
+    {Command::CopyPgn, "Edit", "", "Copy P&GN", "Ctrl+Shift+C", "Copy the whole game to the clipboard as PGN", true,
+     false},
+    {Command::Paste, "Edit", "", "&Paste", "Ctrl+V", "Set up a position or load a game from the clipboard", true, true},
     {Command::SelectPlayers, "Play", "", "Select players...", "Ctrl+P", "Choose who plays black and white players",
      true, false},
     {Command::TakeBackLast, "Play", "Take back move", "Last", "Ctrl+T", "Take back the last move made", true, false},
@@ -55,7 +70,14 @@ inline constexpr std::array<MenuItem, 17> MENU_ITEMS{{
     {Command::ReplayAll, "Play", "Replay move", "All", "", "Replay all the moves taken back", true, false},
     {Command::TarnToMove, "Play", "", "Tarn to move", "Ctrl+M", "Tell tarn to make a move", true, false},
     {Command::SwitchSides, "Play", "", "Switch sides", "Ctrl+W", "Switch black and white players", true, false},
+    {Command::Hint, "Play", "", "Hint", "Ctrl+H", "Show a good move for the side to move, without playing it", true,
+     true},
     {Command::StatusBar, "View", "", "&Status Bar", "", "Show or hide the status bar", true, false},
+    {Command::MoveList, "View", "", "&Move List", "", "Show or hide the list of the game's moves", true, false},
+    {Command::FlipBoard, "View", "", "&Flip Board", "Ctrl+F", "Turn the board round: Black at the bottom or White",
+     true, true},
+    {Command::Highlights, "View", "", "&Highlights", "",
+     "Mark the last move, a check and the squares a picked-up piece can reach", true, false},
     {Command::VisualSettings, "Settings", "", "Visual...", "Alt+V", "Browse/edit visual settings", true, false},
     {Command::EngineSettings, "Settings", "", "Chess engine...", "Alt+E", "Browse/edit chess engine settings", true,
      false},

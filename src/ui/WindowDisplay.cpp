@@ -74,7 +74,10 @@ void WindowDisplay::showBestLine(const SearchStats& progress) {
 
 void WindowDisplay::showNodes(std::uint64_t nodes) { view_.setNodeCount(nodes); }
 
-void WindowDisplay::showLastMove(const std::string& moveText, int index) { view_.setLastMove(moveText, index); }
+void WindowDisplay::showLastMove(const std::string& moveText, int index) {
+  view_.setLastMove(moveText, index);
+  if (movesChanged_) movesChanged_();
+}
 
 void WindowDisplay::showMessageLine(const std::string& text) { view_.setMessageLine(text); }
 

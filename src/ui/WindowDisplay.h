@@ -64,6 +64,8 @@ public:
   Animator& lineAnimator() { return lineAnimator_; }
   // Called after every change of the clocks' state (the Clock menu follows it).
   void setClockChanged(std::function<void()> clockChanged) { clockChanged_ = std::move(clockChanged); }
+  // Called after the moves on the board changed (every showLastMove): the move list follows it.
+  void setMovesChanged(std::function<void()> movesChanged) { movesChanged_ = std::move(movesChanged); }
 
 private:
   void clockChanged();
@@ -74,6 +76,7 @@ private:
   const IniSettings& settings_;
   std::function<void(const std::string&)> setStatusText_;
   std::function<void()> clockChanged_;
+  std::function<void()> movesChanged_;
   ChessClock clock_;
   QTimer clockTimer_; // shows the running clock once a second
   Animator moveAnimator_;

@@ -12,7 +12,7 @@
 namespace tarn {
 
 // The size a window opens with when nothing usable is stored; smaller screens shrink it.
-constexpr int DEFAULT_WINDOW_WIDTH = 960;
+constexpr int DEFAULT_WINDOW_WIDTH = 1180; // the board, its panel and the move list
 constexpr int DEFAULT_WINDOW_HEIGHT = 640;
 // A stored rectangle must be at least this big, and at least this much of it on a screen.
 constexpr int MIN_WINDOW_WIDTH = 240;

@@ -46,7 +46,8 @@ TEST(ProfilePreferences, EmptyProfileLoadsTheDefaultsAndSavesEveryEntry) {
   for (const std::int32_t flag :
        {loaded.beepAfterMove, loaded.beepOnError, loaded.canResign, loaded.thinkWhenIdle, loaded.useOpeningBook,
         loaded.useBookLearning, loaded.checkExtensions, loaded.pawnPushExtensions, loaded.forcedExtensions,
-        loaded.recaptureExtensions, loaded.useHistory, loaded.autoSizeHashTable})
+        loaded.recaptureExtensions, loaded.useHistory, loaded.autoSizeHashTable, loaded.showMoveList,
+        loaded.showHighlights})
     EXPECT_EQ(flag, 1);
   EXPECT_EQ(loaded.openingStyle, 0);
   EXPECT_EQ(loaded.nullDepth, 2);
@@ -82,6 +83,9 @@ TEST(ProfilePreferences, EmptyProfileLoadsTheDefaultsAndSavesEveryEntry) {
                            integer("Location", "height", 400),
                            text("Colors", "light", "80ffff"),
                            text("Colors", "dark", "408080"),
+                           text("Preferences", "Show Move List", "True"),
+                           integer("Preferences", "Strength Elo", 0),
+                           text("Preferences", "Show Highlights", "True"),
                        });
 }
 
@@ -218,6 +222,21 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {integer("Advanced", "NullDepth", 3), integer("Advanced", "HashTableSize", 64),
                      text("Advanced", "ForcedExtensions", "False"), integer("Preferences", "Opening Style", 4)},
+                    {}},
+        ProfileCase{"MoveListHidden",
+                    {text("Preferences", "Show Move List", "False")},
+                    [](const ProfilePreferences& p) { EXPECT_EQ(p.showMoveList, 0); },
+                    {text("Preferences", "Show Move List", "False")},
+                    {}},
+        ProfileCase{"LimitedStrength",
+                    {integer("Preferences", "Strength Elo", 1400)},
+                    [](const ProfilePreferences& p) { EXPECT_EQ(p.strengthElo, 1400); },
+                    {integer("Preferences", "Strength Elo", 1400)},
+                    {}},
+        ProfileCase{"HighlightsOff",
+                    {text("Preferences", "Show Highlights", "False")},
+                    [](const ProfilePreferences& p) { EXPECT_EQ(p.showHighlights, 0); },
+                    {text("Preferences", "Show Highlights", "False")},
                     {}}),
     [](const ::testing::TestParamInfo<ProfileCase>& info) { return std::string(info.param.name); });
 

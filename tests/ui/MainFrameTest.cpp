@@ -64,7 +64,11 @@ TEST_F(MainFrameTest, MenusShowEveryCommandWithItsShortcutPromptAndState) {
       {"&File", "&New game", "Ctrl+N", "Start a new game", true},
       {"&File", "&Open game...", "Ctrl+O", "Open an existing game from disk", true},
       {"&File", "&Save game", "Ctrl+S", "Save the current game to disk", true},
+      {"&File", "Save game &As...", "Ctrl+Shift+S", "Save the current game to a new file", true},
       {"&File", "E&xit", "", "Quit the application", true},
+      {"Edit", "Copy &FEN", "Ctrl+C", "Copy the position to the clipboard as FEN", true},
+      {"Edit", "Copy P&GN", "Ctrl+Shift+C", "Copy the whole game to the clipboard as PGN", true},
+      {"Edit", "&Paste", "Ctrl+V", "Set up a position or load a game from the clipboard", true},
       {"Play", "Select players...", "Ctrl+P", "Choose who plays black and white players", true},
       {"Play", "Take back move/Last", "Ctrl+T", "Take back the last move made", true},
       {"Play", "Take back move/All", "", "Take back all the moves made", true},
@@ -73,6 +77,7 @@ TEST_F(MainFrameTest, MenusShowEveryCommandWithItsShortcutPromptAndState) {
       {"Play", "Tarn to move", "Ctrl+M", "Tell tarn to make a move", true},
       {"Play", "Switch sides", "Ctrl+W", "Switch black and white players", true},
       {"View", "&Status Bar", "", "Show or hide the status bar", true},
+      {"View", "&Move List", "", "Show or hide the list of the game's moves", true},
       {"Settings", "Visual...", "Alt+V", "Browse/edit visual settings", true},
       {"Settings", "Chess engine...", "Alt+E", "Browse/edit chess engine settings", true},
       {"Clock", "Pause", "", "Pause the clocks for some time, select pause again to resume clocks", true},
@@ -81,7 +86,7 @@ TEST_F(MainFrameTest, MenusShowEveryCommandWithItsShortcutPromptAndState) {
   };
   QStringList titles;
   for (QAction* menu : frame().menuBar()->actions()) titles << menu->text();
-  EXPECT_EQ(titles, QStringList({"&File", "Play", "View", "Settings", "Clock", "&Help"}));
+  EXPECT_EQ(titles, QStringList({"&File", "Edit", "Play", "View", "Settings", "Clock", "&Help"}));
 
   // Finds an item by its menu and its path of texts.
   auto find = [this](const QString& menuTitle, const QStringList& path) -> QAction* {
@@ -186,7 +191,7 @@ TEST_F(MainFrameTest, SavesAndOpensGamesThroughTheChosenPaths) {
   frame().chooseSavePath = [&] { return pgn; };
   frame().run(Command::SaveGame);
   frame().chooseSavePath = [&] { return position; };
-  frame().run(Command::SaveGame);
+  frame().run(Command::SaveGameAs); // Save would write game.pgn again
   ASSERT_TRUE(QFile::exists(pgn));
   ASSERT_TRUE(QFile::exists(position));
 

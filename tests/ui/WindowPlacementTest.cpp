@@ -15,7 +15,8 @@ struct PlacementCase {
 
 const QList<QRect> SCREENS = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
 // The default size centred on the primary screen.
-const QRect CENTRED(480, 220, DEFAULT_WINDOW_WIDTH, DEFAULT_WINDOW_HEIGHT);
+const QRect CENTRED((1920 - DEFAULT_WINDOW_WIDTH) / 2, (1080 - DEFAULT_WINDOW_HEIGHT) / 2, DEFAULT_WINDOW_WIDTH,
+                    DEFAULT_WINDOW_HEIGHT);
 
 TEST(WindowPlacement, KeepsAUsableRectangleAndReplacesTheRest) {
   const PlacementCase cases[] = {
