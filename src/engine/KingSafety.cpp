@@ -4,7 +4,6 @@
 #include "engine/EvaluationTables.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace tarn {
 
@@ -218,8 +217,7 @@ int kingPlacement(const Position& position, const KingEntry& entry) {
 
 void KingTable::allocate() {
   if (allocated()) return;
-  entries_ = std::make_unique_for_overwrite<KingEntry[]>(KING_TABLE_SIZE);
-  std::memset(static_cast<void*>(entries_.get()), 0xFF, sizeof(KingEntry) * KING_TABLE_SIZE);
+  entries_ = MakeZeroedArray<KingEntry>(KING_TABLE_SIZE);
 }
 
 void KingTable::release() { entries_.reset(); }
@@ -227,8 +225,8 @@ void KingTable::release() { entries_.reset(); }
 const KingEntry& KingTable::probeKing(const Position& position) {
   const Key key = kingEntryKey(position);
   KingEntry& entry = allocated() ? entries_[std::uint32_t(key) % KING_TABLE_SIZE] : scratch_;
-  if (entry.key != key || !allocated()) {
-    entry.key = key;
+  if (entry.key != StoredCacheKey(key) || !allocated()) {
+    entry.key = StoredCacheKey(key);
     kingShelter(position, position.kingSquare[WHITE], WHITE, entry.white_shelter, entry.white_storm);
     kingShelter(position, position.kingSquare[BLACK], BLACK, entry.black_shelter, entry.black_storm);
   }

@@ -7,6 +7,7 @@
 // All scores are from White's point of view unless said otherwise.
 
 #include "board/Position.h"
+#include "engine/ZeroedArray.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,7 @@
 namespace tarn {
 
 // The cached pawn terms of both kings for one pawn structure and pair of king squares.
+// In a KingTable the key is stored as StoredCacheKey(key).
 struct KingEntry {
   Key key;                    // pawnKey ^ ZobristTable[black king][6] ^ ZobristTable[white king][14]
   std::int32_t white_shelter; // 0 or negative
@@ -52,7 +54,7 @@ class KingTable {
 public:
   static constexpr std::uint32_t KING_TABLE_SIZE = 15000;
 
-  // Allocates the table with every byte 0xFF (real keys have bit 63 clear), once.
+  // Allocates the table, every slot empty, once.
   void allocate();
   // Frees the table; probes then compute into a scratch entry.
   void release();
@@ -62,7 +64,7 @@ public:
   const KingEntry& probeKing(const Position& position);
 
 private:
-  std::unique_ptr<KingEntry[]> entries_;
+  ZeroedArray<KingEntry> entries_;
   KingEntry scratch_{};
 };
 

@@ -4,7 +4,6 @@
 #include "engine/EvaluationTables.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace tarn {
 
@@ -116,10 +115,8 @@ void evaluatePawns(const Position& position, int side, PawnEntry& entry) {
 
 void PawnTable::allocate() {
   if (allocated()) return;
-  white_ = std::make_unique_for_overwrite<PawnEntry[]>(PAWN_TABLE_SIZE);
-  black_ = std::make_unique_for_overwrite<PawnEntry[]>(PAWN_TABLE_SIZE);
-  std::memset(static_cast<void*>(white_.get()), 0xFF, sizeof(PawnEntry) * PAWN_TABLE_SIZE);
-  std::memset(static_cast<void*>(black_.get()), 0xFF, sizeof(PawnEntry) * PAWN_TABLE_SIZE);
+  white_ = MakeZeroedArray<PawnEntry>(PAWN_TABLE_SIZE);
+  black_ = MakeZeroedArray<PawnEntry>(PAWN_TABLE_SIZE);
 }
 
 void PawnTable::release() {
@@ -135,9 +132,11 @@ PawnEntries PawnTable::probePawns(const Position& position) {
   }
   const std::uint32_t slot = std::uint32_t(position.pawnKey) % PAWN_TABLE_SIZE;
   // Both tables are written together, so White's key stands for the pair.
-  if (white_[slot].key != position.pawnKey) {
+  const Key stored = StoredCacheKey(position.pawnKey);
+  if (white_[slot].key != stored) {
     evaluatePawns(position, WHITE, white_[slot]);
     evaluatePawns(position, BLACK, black_[slot]);
+    white_[slot].key = black_[slot].key = stored;
   }
   return {&black_[slot], &white_[slot]};
 }

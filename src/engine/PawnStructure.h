@@ -7,6 +7,7 @@
 // under the position's pawnKey in a PawnTable.
 
 #include "board/Position.h"
+#include "engine/ZeroedArray.h"
 
 #include <array>
 #include <cstdint>
@@ -20,7 +21,7 @@ inline constexpr int PassedPawnBonus[9] = {0, 0, 12, 15, 19, 24, 35, 50, 0};
 // Room for the passed pawns of one side; a legal position has at most 8.
 constexpr int MAX_PASSED_PAWNS = 9;
 
-// One side's cached pawn facts.
+// One side's cached pawn facts. In a PawnTable the key is stored as StoredCacheKey(key).
 struct PawnEntry {
   Key key;                                        // the pawnKey the entry was computed for
   std::uint8_t passed_count;                      // passed pawns recorded in passed_squares
@@ -50,7 +51,7 @@ class PawnTable {
 public:
   static constexpr std::uint32_t PAWN_TABLE_SIZE = 25000;
 
-  // Allocates both tables with every byte 0xFF (no key matches), once.
+  // Allocates both tables, every slot empty, once.
   void allocate();
   // Frees the tables; probes then compute into scratch entries.
   void release();
@@ -60,8 +61,8 @@ public:
   PawnEntries probePawns(const Position& position);
 
 private:
-  std::unique_ptr<PawnEntry[]> white_;
-  std::unique_ptr<PawnEntry[]> black_;
+  ZeroedArray<PawnEntry> white_;
+  ZeroedArray<PawnEntry> black_;
   PawnEntry scratch_[2];
 };
 

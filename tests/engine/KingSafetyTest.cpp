@@ -132,7 +132,7 @@ TEST(KingTableTest, ProbeEqualsRecomputing) {
   for (int pass = 0; pass < 2; ++pass)
     for (const Position& position : positions) {
       const KingEntry& cached = table.probeKing(position);
-      ASSERT_EQ(cached.key, kingEntryKey(position));
+      ASSERT_EQ(cached.key, StoredCacheKey(kingEntryKey(position))); // the table keeps it complemented
       for (const int side : {BLACK, WHITE}) {
         std::int32_t shelter = 0, storm = 0;
         kingShelter(position, position.kingSquare[side], side, shelter, storm);

@@ -92,6 +92,23 @@ TEST(PawnStructureBoundsTest, MorePassersThanRoomAreNotStored) {
   EXPECT_EQ(entry.max_passed_file, 8);
 }
 
+// A new table's slots are empty for every key, the key of a position without
+// pawns included: its first probe computes the entries.
+TEST(PawnTableTest, ANewTableMatchesNoKey) {
+  for (const char* fen : {"4k3/8/8/8/8/8/8/4K3 w - -", "4k3/8/8/8/8/8/4P3/4K3 w - -"}) {
+    SCOPED_TRACE(fen);
+    const Position position = positionFrom(fen);
+    PawnEntry fresh;
+    evaluatePawns(position, WHITE, fresh);
+    PawnTable table;
+    table.allocate();
+    const PawnEntry& cached = *table.probePawns(position)[WHITE];
+    EXPECT_EQ(cached.min_passed_file, fresh.min_passed_file);
+    EXPECT_EQ(cached.max_passed_file, fresh.max_passed_file);
+    EXPECT_EQ(cached.pawn_attacks, fresh.pawn_attacks);
+  }
+}
+
 // A probe gives exactly what evaluatePawns computes, whether the slot was
 // empty, held the same structure, or held another one.
 TEST(PawnTableTest, ProbeEqualsRecomputing) {
@@ -105,7 +122,7 @@ TEST(PawnTableTest, ProbeEqualsRecomputing) {
         PawnEntry fresh;
         evaluatePawns(position, side, fresh);
         const PawnEntry& cached = *table.probePawns(position)[side];
-        ASSERT_EQ(cached.key, fresh.key);
+        ASSERT_EQ(cached.key, StoredCacheKey(fresh.key)); // the table keeps it complemented
         ASSERT_EQ(cached.structure, fresh.structure);
         ASSERT_EQ(cached.placement, fresh.placement);
         ASSERT_EQ(cached.passed_count, fresh.passed_count);
