@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 output=$(realpath -m "${1:-docs/tarn-window.png}")
-size=${2:-1000x700}
+size=${2:-1180x700}
 width=${size%x*}
 height=${size#*x}
 build=${TARN_BUILD:-build/release}
