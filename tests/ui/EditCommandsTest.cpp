@@ -22,18 +22,7 @@ namespace {
 
 class EditCommandsTest : public test::WindowTest {
 protected:
-  void openGame(const std::string& pgn) {
-    const QString path = folder.filePath("game.pgn");
-    std::ofstream(path.toStdString(), std::ios::binary) << pgn;
-    ASSERT_TRUE(frame().openFile(path));
-  }
   std::string fen() { return WriteFen(game().position(), true); }
-  std::vector<std::string> record() {
-    std::vector<std::string> moves;
-    for (int i = 0; i < game().gameLog().count(); ++i)
-      moves.push_back(MoveToEngineText(game().gameLog().record(i).move));
-    return moves;
-  }
   void newGame() {
     if (game().gameLog().count() > 0) answers.thenPress(QMessageBox::Yes); // "Lose current game?"
     frame().run(Command::NewGame);

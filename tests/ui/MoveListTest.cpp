@@ -79,19 +79,7 @@ TEST(MoveListRows, NumberedPairsWithTheCurrentAndTakenBackMovesMarked) {
 
 class MoveListTest : public test::WindowTest {
 protected:
-  void openGame(const char* pgn) {
-    const QString path = folder.filePath("game.pgn");
-    std::ofstream(path.toStdString(), std::ios::binary) << pgn;
-    ASSERT_TRUE(frame().openFile(path));
-  }
   std::string fen() { return WriteFen(game().position(), false); }
-  // The game's record as engine moves, and how many of them are on the board.
-  std::vector<std::string> record() {
-    std::vector<std::string> moves;
-    for (int i = 0; i < game().gameLog().count(); ++i)
-      moves.push_back(MoveToEngineText(game().gameLog().record(i).move));
-    return moves;
-  }
   void click(int movesAfter) {
     MoveListView& list = frame().moveList();
     const QRect cell = list.moveRect(movesAfter);

@@ -6,6 +6,7 @@
 // thinking on the person's time. The window is made on first use, so a test
 // can change the settings before.
 
+#include "board/EngineMoveText.h"
 #include "board/Tables.h"
 #include "settings/StartUp.h"
 #include "ui/MainFrame.h"
@@ -15,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace tarn::test {
 
@@ -54,6 +58,20 @@ protected:
     return *frame_;
   }
   const GameController& game() { return frame().controller(); }
+
+  // Writes the text as game.pgn in the folder and opens it as File > Open would.
+  void openGame(const std::string& pgn) {
+    const QString path = folder.filePath("game.pgn");
+    std::ofstream(path.toStdString(), std::ios::binary) << pgn;
+    ASSERT_TRUE(frame().openFile(path));
+  }
+  // The game's record as engine moves ("e2e4"), taken-back moves included.
+  std::vector<std::string> record() {
+    std::vector<std::string> moves;
+    for (int i = 0; i < game().gameLog().count(); ++i)
+      moves.push_back(MoveToEngineText(game().gameLog().record(i).move));
+    return moves;
+  }
 
   QTemporaryDir folder;
   MemoryProfileStore profile;
