@@ -331,7 +331,12 @@ void GameController::PlayMove(const Move& move, const SearchStats* stats, bool l
     moveText_ = MoveToSan(position_, move);
     if (logged) {
       const SearchFigures figures = stats ? figuresOf(*stats) : SearchFigures{};
-      services_.gameLog.AppendMove(position_, move, moveText_, stats ? &figures : nullptr, true);
+      GameLog& log = services_.gameLog;
+      log.AppendMove(position_, move, moveText_, stats ? &figures : nullptr, true);
+      // A game played here names the players who started it, not those playing when it is saved.
+      if (!log.loaded() && log.tags().empty())
+        log.setTags({{"White", services_.settings.playerCaption(WHITE, true)},
+                     {"Black", services_.settings.playerCaption(BLACK, true)}});
     }
     MakeMove(position_, move);
     services_.display.beep();
@@ -479,7 +484,7 @@ void GameController::ReplayAll() {
 void GameController::redrawAll() {
   GameDisplay& display = services_.display;
   display.showBoard(position_);
-  display.showCaptions(services_.settings.players);
+  display.showCaptions(shownPlayers());
   display.showSearchLine(stats_);
   display.showMessageLine(ecoName_);
   if (services_.settings.displayClocks) display.showClocks();
@@ -494,10 +499,15 @@ void GameController::ResetGame(ResetReason reason) {
   services_.display.stopMoveAnimation();
   if (services_.settings.bestLineAnimation) services_.display.stopLineAnimation(WAIT_AT_RESET);
   services_.history.Clear();
-  if (reason == RESET_TAKEN_BACK || reason == RESET_PGN_LOADED)
+  if (reason == RESET_TAKEN_BACK || reason == RESET_PGN_LOADED) {
     services_.gameLog.Rewind();
-  else
+  } else {
     services_.gameLog.Clear();
+    services_.gameLog.setStart(position_.sideToMove, pendingStartCounters_);
+    pendingStartCounters_ = FenCounters();
+    gameSource_ = GameFileSource();
+    namesFromTags_ = false;
+  }
   if (GameLogFile* file = services_.gameLog.file()) file->writeHeader();
   lastMove_ = NO_MOVE;
   // A prediction or a pondered result of the old game must not be played in the new one.
@@ -530,7 +540,7 @@ void GameController::drawOpeningStyles() {
 }
 
 void GameController::OnNewGame() {
-  if (services_.gameLog.count() >= 1 &&
+  if (services_.gameLog.hasUnsavedChanges() &&
       services_.display.messageBox(LOSE_CURRENT_GAME, MESSAGE_CAPTION, MessageButtons::YesNo, MessageIcon::Question) !=
           MessageAnswer::Yes)
     return;
@@ -539,28 +549,47 @@ void GameController::OnNewGame() {
   ResetGame(RESET_NEW_GAME);
 }
 
-void GameController::LoadGame(const LoadedGame& game) {
+void GameController::LoadGame(LoadedGame& game) {
   CancelSearch(WAIT_NEW_GAME);
   position_ = game.start;
-  // Into the game record as the reader appends them: the log keeps only the
-  // last move's line pending, written before the next header.
   GameLog& log = services_.gameLog;
   log.Clear();
-  Position board = game.start;
-  for (const LoadedGame::LoadedMove& loaded : game.moves) {
-    log.AppendMove(board, loaded.move, loaded.text, nullptr, false);
-    MakeMove(board, loaded.move);
-  }
-  if (!game.result.empty()) log.SetLastResult(game.result);
+  log.TakeGame(std::move(game.record));
+  // The log keeps only the last move's line pending, written before the next header.
+  if (GameLogFile* file = log.file())
+    for (int i = 0; i < log.count(); ++i) file->logMove(i + 1, log.record(i).text, nullptr, false);
+  log.markSaved();
   if (game.players) services_.settings.players = *game.players;
+  const GameFileSource source = game.source;
+  const bool namesFromTags = !game.players;
   ResetGame(RESET_PGN_LOADED);
+  gameSource_ = source;
+  namesFromTags_ = namesFromTags;
+  services_.display.showCaptions(shownPlayers());
 }
 
-void GameController::LoadPosition(const Position& position, const std::string& sourcePath) {
+void GameController::LoadPosition(const Position& position, const std::string& sourcePath, FenCounters counters) {
   CancelSearch(WAIT_NEW_GAME);
   position_ = position;
+  pendingStartCounters_ = counters;
   if (GameLogFile* file = services_.gameLog.file(); file && !sourcePath.empty()) file->writeLoadedFromDisk(sourcePath);
   ResetGame(RESET_FEN_LOADED);
+}
+
+bool GameController::SelectLine(const GameNode& node) { return services_.gameLog.SelectLine(node); }
+
+Players GameController::shownPlayers() const {
+  Players players = services_.settings.players;
+  if (!namesFromTags_) return players;
+  for (const auto& [side, tag] : {std::pair{WHITE, "White"}, std::pair{BLACK, "Black"}}) {
+    const std::string name = TagValue(services_.gameLog.tags(), tag);
+    if (!name.empty()) players[std::size_t(side)].name = name;
+  }
+  return players;
+}
+
+std::string GameController::positionFen() const {
+  return FenWithCounters(position_, services_.gameLog.countersAfter(services_.gameLog.index()));
 }
 
 void GameController::StartNewGame() {
@@ -573,7 +602,7 @@ void GameController::OnSelectPlayers() {
   Players players = services_.settings.players;
   if (!services_.display.selectPlayers(players)) return;
   services_.settings.players = players;
-  services_.display.showCaptions(services_.settings.players);
+  services_.display.showCaptions(shownPlayers());
   if (!personPlays(position_.sideToMove)) {
     services_.display.clockSwitchTo(position_.sideToMove);
     Compute();
@@ -582,7 +611,7 @@ void GameController::OnSelectPlayers() {
 
 void GameController::OnSwitchSides() {
   std::swap(services_.settings.players[BLACK], services_.settings.players[WHITE]);
-  services_.display.showCaptions(services_.settings.players);
+  services_.display.showCaptions(shownPlayers());
 }
 
 void GameController::OnTarnToMove() {

@@ -23,7 +23,9 @@
 #include "platform/TaskQueue.h"
 #include "settings/IniSettings.h"
 
+#include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -96,16 +98,25 @@ struct GameServices {
   EngineTuning tuning;
 };
 
+// Where a game was read from: its file and its bytes there, so that saving
+// it again replaces just those bytes.
+struct GameFileSource {
+  std::filesystem::path path; // empty: the game has no file
+  std::streamoff offset = 0;  // of its first tag (or its first byte)
+  std::streamoff length = 0;  // up to the end of its last token
+  int gameNumber = 1;         // from 1, in the file's list of games
+  int gameCount = 1;          // games listed in the file
+  std::uintmax_t fileSize = 0;
+  std::int64_t fileModified = 0; // nanoseconds since the epoch; with the size, tells a file changed since
+  std::uint64_t gameHash = 0;    // of the game's bytes as read
+};
+
 // A game read from a file, for the controller to set up.
 struct LoadedGame {
-  struct LoadedMove {
-    Move move;
-    std::string text; // its notation as read
-  };
   Position start;                 // the position before the first move
-  std::vector<LoadedMove> moves;  // legal from `start`, in order
-  std::string result;             // "1-0", "0-1", "1/2-1/2", or empty
+  GameLog record;                 // the game: tags, moves, comments, variations, result
   std::optional<Players> players; // the players saved beside the game, when there were any
+  GameFileSource source;          // empty path for pasted text
 };
 
 // Waits for search workers, in milliseconds.
@@ -158,12 +169,26 @@ public:
   // game starts afresh from the given position.
   // A game read from a file: its moves wait in the game record, ready to be
   // replayed (ReplayAll); the players saved with it replace both players.
-  void LoadGame(const LoadedGame& game);
+  void LoadGame(LoadedGame& game);
   // A position read from a file: an empty game record from there on. The
   // game log notes the file's path when one is given.
-  void LoadPosition(const Position& position, const std::string& sourcePath = {});
+  // The game's move counters start from `counters` (a FEN file's).
+  void LoadPosition(const Position& position, const std::string& sourcePath = {}, FenCounters counters = {});
   // The start position and an empty game record, without asking.
   void StartNewGame();
+
+  // The game tree. Going to another line keeps the moves the two lines share
+  // on the board (see GameLog::SelectLine); the callers step there through
+  // take back and replay. Edits never remove a move on the board.
+  bool SelectLine(const GameNode& node);
+  GameLog& editRecord() { return services_.gameLog; }
+  // Where the game was read from, or last saved to as a game file.
+  const GameFileSource& gameSource() const { return gameSource_; }
+  void setGameSource(GameFileSource source) { gameSource_ = std::move(source); }
+  // The players as the panel shows them: a game read from a file names its own.
+  Players shownPlayers() const;
+  // The FEN of the position on the board with the game's move counters.
+  std::string positionFen() const;
 
   const IniSettings& settings() const { return services_.settings; }
   const GameLog& gameLog() const { return services_.gameLog; }
@@ -236,6 +261,9 @@ private:
   int searchesStarted_ = 0;
   bool tableRenewalPending_ = false;      // the table is dropped once the worker has ended
   std::shared_ptr<GameController*> self_; // posted tasks run only while the controller lives
+  GameFileSource gameSource_;
+  FenCounters pendingStartCounters_; // of the next position set up (a FEN file's)
+  bool namesFromTags_ = false;       // a game read without a players file shows its tags' players
 };
 
 } // namespace tarn

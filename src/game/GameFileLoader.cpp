@@ -2,8 +2,11 @@
 
 #include "board/MakeMove.h"
 #include "game/GameFilePaths.h"
+#include "game/GameFileUpdate.h"
 #include "game/PgnReader.h"
+#include "game/PgnWriter.h"
 #include "game/PositionFile.h"
+#include "platform/FileStamp.h"
 
 #include <algorithm>
 #include <fstream>
@@ -20,53 +23,89 @@ void showMessage(GameDisplay& display, const std::string& text) {
   display.messageBox(text, MESSAGE_CAPTION, MessageButtons::Ok, MessageIcon::Warning);
 }
 
-// The offset of the game to read: the one chosen in the dialog when the file
-// holds several, the only one's, or the file's start. -1 on Cancel.
-std::streamoff chooseGame(std::istream& in, GameDisplay& display, bool& listed) {
+// The games of a file and the one chosen: its offset (-1 on Cancel) and its place in the list.
+struct ChosenGame {
+  std::streamoff offset = 0;
+  int number = 1; // from 1
+  int count = 0;  // games listed
+};
+
+// The game to read: the one chosen in the dialog when the file holds
+// several, the only one, or the file's start.
+ChosenGame chooseGame(std::istream& in, GameDisplay& display) {
   display.beginWait();
   const std::vector<std::string> games = ScanGames(in);
   display.endWait();
-  listed = !games.empty();
-  if (games.empty()) return 0;
-  if (games.size() == 1) return GameEntryOffset(games[0]);
-  std::vector<std::string> descriptions;
-  descriptions.reserve(games.size());
-  for (const std::string& entry : games) descriptions.push_back(GameEntryDescription(entry));
-  const int chosen = display.selectGame(descriptions);
-  if (chosen < 0 || std::size_t(chosen) >= games.size()) return -1;
-  return GameEntryOffset(games[std::size_t(chosen)]);
+  ChosenGame chosen;
+  chosen.count = int(games.size());
+  if (games.empty()) return chosen;
+  int index = 0;
+  if (games.size() > 1) {
+    std::vector<std::string> descriptions;
+    descriptions.reserve(games.size());
+    for (const std::string& entry : games) descriptions.push_back(GameEntryDescription(entry));
+    index = display.selectGame(descriptions);
+    if (index < 0 || std::size_t(index) >= games.size()) {
+      chosen.offset = -1;
+      return chosen;
+    }
+  }
+  chosen.offset = GameEntryOffset(games[std::size_t(index)]);
+  chosen.number = index + 1;
+  return chosen;
 }
 
 // source names where the text comes from in messages ("File game.pgn");
-// playersPath is the players file beside a game file, empty for none.
+// filePath is the game file, empty for pasted text (and then no players file is read).
 bool loadPgn(GameController& controller, std::istream& in, const std::string& source,
-             const std::filesystem::path& playersPath) {
+             const std::filesystem::path& filePath) {
   GameDisplay& display = controller.display();
-  bool listed = false;
-  const std::streamoff offset = chooseGame(in, display, listed);
-  if (offset < 0) return false;
+  const ChosenGame chosen = chooseGame(in, display);
+  if (chosen.offset < 0) return false;
+  const bool listed = chosen.count > 0;
 
   // The game is read aside: the current game stays until the file has given one.
   LoadedGame game;
-  GameLog read;
   PgnMessages messages;
+  std::streamoff end = -1;
   display.beginWait();
-  const bool loaded = LoadPgnGame(game.start, in, read, offset, messages);
+  const bool loaded = LoadPgnGame(game.start, in, game.record, chosen.offset, messages, &end);
   display.endWait();
   // Neither a game header nor a single move nor a result: whatever the file
   // holds, it is no game, and the current one stays.
-  if (loaded && !listed && read.count() == 0 && read.LastResult().empty()) {
+  if (loaded && !listed && game.record.count() == 0 && GameResult(game.record).empty()) {
     showMessage(display, source + " does not contain a valid pgn game.");
     return false;
   }
   for (const std::string& text : messages.boxes())
     display.messageBox(text, "", MessageButtons::Ok, MessageIcon::Warning);
   if (!loaded) return false;
+  if (!messages.badMoveText().empty()) {
+    const std::string bad = "Game " + std::to_string(chosen.number) + ", " + messages.badMoveText() + ".";
+    if (game.record.count() == 0) {
+      showMessage(display, bad);
+      return false;
+    }
+    if (display.messageBox(bad + "\n\nLoad the moves before it?", MESSAGE_CAPTION, MessageButtons::YesNo,
+                           MessageIcon::Question) != MessageAnswer::Yes)
+      return false;
+  }
 
-  for (int i = 0; i < read.count(); ++i) game.moves.push_back({read.record(i).move, read.record(i).text});
-  game.result = read.LastResult();
   std::ifstream playersFile;
-  if (!playersPath.empty()) playersFile.open(playersPath, std::ios::binary);
+  if (!filePath.empty()) {
+    playersFile.open(PlayersFilePath(filePath), std::ios::binary);
+    std::error_code error;
+    game.source.path = std::filesystem::absolute(filePath, error);
+    game.source.offset = chosen.offset;
+    game.source.length = end >= chosen.offset ? end - chosen.offset : 0;
+    game.source.gameNumber = chosen.number;
+    game.source.gameCount = std::max(chosen.count, 1);
+    if (const std::optional<FileStamp> stamp = stampOf(filePath)) {
+      game.source.fileSize = stamp->size;
+      game.source.fileModified = stamp->modifiedNanoseconds;
+    }
+    game.source.gameHash = HashOfRange(filePath, {game.source.offset, game.source.length}).value_or(0);
+  }
   if (playersFile.is_open()) {
     Players players = controller.settings().players;
     readPlayers(playersFile, players);
@@ -80,11 +119,12 @@ bool loadPgn(GameController& controller, std::istream& in, const std::string& so
 bool loadPosition(GameController& controller, std::istream& in, const std::string& source, const std::string& extension,
                   const std::string& loggedPath) {
   Position position = controller.position();
-  if (!LoadFenFile(in, position)) {
+  FenCounters counters;
+  if (!LoadFenFile(in, position, &counters)) {
     showMessage(controller.display(), source + " does not contain a valid " + extension + " position description.");
     return false;
   }
-  controller.LoadPosition(position, loggedPath);
+  controller.LoadPosition(position, loggedPath, counters);
   return true;
 }
 
@@ -114,7 +154,7 @@ bool LoadGameFile(GameController& controller, const std::filesystem::path& path)
     return false;
   }
   const std::string source = "File " + pathText;
-  if (extension == "pgn") return loadPgn(controller, in, source, PlayersFilePath(path));
+  if (extension == "pgn") return loadPgn(controller, in, source, path);
   if (extension == "fen" || extension == "epd") return loadPosition(controller, in, source, extension, pathText);
   showMessage(display, "Unknown file type.  Please enter a .pgn, .epd, or .fen file.");
   return false;

@@ -32,9 +32,13 @@ constexpr int continuationBytes(int c) {
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 constexpr std::string_view VALID_RESULTS[] = {"1-0", "0-1", "1/2-1/2"};
 
+// A game's own tags and comments are kept up to this length: far beyond any
+// real one, yet a damaged file cannot fill the memory.
+constexpr std::size_t GAME_TEXT_LIMIT = 1 << 20;
+
 // Appends c unless the text is full: longer texts are cut, never overrun.
-void keep(std::string& text, int c) {
-  if (text.size() < PGN_TEXT_LIMIT) text.push_back(char(c));
+void keep(std::string& text, int c, std::size_t limit = PGN_TEXT_LIMIT) {
+  if (text.size() < limit) text.push_back(char(c));
 }
 
 void skipBlanks(std::istream& in) {
@@ -51,24 +55,24 @@ void skipByteOrderMark(std::istream& in) {
 }
 
 // After the "[": the name, up to white space, "[", a double quote or the end.
-std::string readTagName(std::istream& in) {
+std::string readTagName(std::istream& in, std::size_t limit = PGN_TEXT_LIMIT) {
   std::string name;
-  for (int c = in.peek(); c != END_OF_STREAM && !isBlank(c) && c != '[' && c != '"'; c = in.peek())
-    keep(name, in.get());
+  for (int c = in.peek(); c != END_OF_STREAM && !isBlank(c) && c != '[' && c != '"' && c != ']'; c = in.peek())
+    keep(name, in.get(), limit);
   return name;
 }
 
 // After the name: the value between double quotes (empty when none follows),
 // then everything up to and including "]". A backslash inside the value
 // keeps the character after it, so that \" and \\ stand for " and \.
-std::string readTagValueAndEnd(std::istream& in) {
+std::string readTagValueAndEnd(std::istream& in, std::size_t limit = PGN_TEXT_LIMIT) {
   std::string value;
   skipBlanks(in);
   if (in.peek() == '"') {
     in.get();
     for (int c = in.get(); c != END_OF_STREAM && c != '"'; c = in.get()) {
       if (c == '\\' && (in.peek() == '"' || in.peek() == '\\')) c = in.get();
-      keep(value, c);
+      keep(value, c, limit);
     }
   }
   for (int c = in.get(); c != END_OF_STREAM && c != ']'; c = in.get()) {
@@ -81,28 +85,14 @@ void skipLine(std::istream& in) {
   for (int c = in.peek(); c != END_OF_STREAM && c != '\n' && c != '\r'; c = in.peek()) in.get();
 }
 
-// After its "(": the rest of a variation, nested ones and comments included.
-// A result token may carry the ")" that follows it without a blank ("1-0)").
-void skipVariation(std::istream& in) {
-  std::string text;
-  for (int depth = 1; depth > 0;) {
-    const int kind = NextToken(in, text);
-    if (kind == TOKEN_END) return;
-    if (kind == TOKEN_OTHER && text == "(")
-      ++depth;
-    else if (kind == TOKEN_OTHER && text == ")")
-      --depth;
-    else if (kind == TOKEN_RESULT)
-      depth -= int(std::count(text.begin(), text.end(), ')'));
-  }
-}
-
 // A character as the message shows it: printable text as it stands, any
 // other byte as \xNN.
 std::string printable(std::string_view character) {
   const auto lead = static_cast<unsigned char>(character.empty() ? 0 : character[0]);
-  const bool isText = (character.size() == 1 && lead > ' ' && lead < 0x7F) ||
-                      (character.size() > 1 && std::size_t(continuationBytes(lead)) + 1 == character.size());
+  const bool isAscii = !character.empty() && std::all_of(character.begin(), character.end(), [](char c) {
+    return static_cast<unsigned char>(c) > ' ' && static_cast<unsigned char>(c) < 0x7F;
+  });
+  const bool isText = isAscii || (character.size() > 1 && std::size_t(continuationBytes(lead)) + 1 == character.size());
   if (isText) return std::string(character);
   static constexpr char HEX[] = "0123456789ABCDEF";
   std::string shown;
@@ -114,12 +104,6 @@ std::string printable(std::string_view character) {
 }
 
 } // namespace
-
-std::string TagValue(const std::vector<PgnTag>& tags, std::string_view name) {
-  for (const PgnTag& tag : tags)
-    if (tag.name == name) return tag.value;
-  return {};
-}
 
 GameTags ReadTags(std::istream& in) {
   GameTags game;
@@ -257,65 +241,212 @@ std::vector<std::string> PgnMessages::boxes() const {
   return boxes;
 }
 
-bool LoadPgnGame(Position& position, std::istream& in, GameLog& log, std::streamoff offset, PgnMessages& messages) {
+namespace {
+
+// Every tag of a game's tag section, in order, whatever its first tag.
+std::vector<PgnTag> readAllTags(std::istream& in) {
+  std::vector<PgnTag> tags;
+  for (skipBlanks(in); in.peek() == '['; skipBlanks(in)) {
+    in.get();
+    skipBlanks(in);
+    PgnTag tag;
+    tag.name = readTagName(in, GAME_TEXT_LIMIT);
+    tag.value = readTagValueAndEnd(in, GAME_TEXT_LIMIT);
+    if (!tag.name.empty()) tags.push_back(std::move(tag));
+  }
+  return tags;
+}
+
+// A comment as the game keeps it: its words with single blanks between them,
+// so that line breaks the writer puts into long comments do not change it.
+std::string tidyComment(std::string_view text) {
+  std::string tidy;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && isBlank(static_cast<unsigned char>(text[at]))) ++at;
+    const std::size_t start = at;
+    while (at < text.size() && !isBlank(static_cast<unsigned char>(text[at]))) ++at;
+    if (at == start) break;
+    if (!tidy.empty()) tidy += ' ';
+    tidy.append(text.substr(start, at - start));
+  }
+  return tidy;
+}
+
+void appendComment(std::string& comment, const std::string& more) {
+  if (more.empty()) return;
+  if (!comment.empty()) comment += ' ';
+  comment += more;
+}
+
+// After "{": the comment up to "}".
+std::string readBraceComment(std::istream& in) {
+  std::string text;
+  for (int c = in.get(); c != END_OF_STREAM && c != '}'; c = in.get()) keep(text, c, GAME_TEXT_LIMIT);
+  return tidyComment(text);
+}
+
+// After ";": the comment up to the line end.
+std::string readLineComment(std::istream& in) {
+  std::string text;
+  for (int c = in.peek(); c != END_OF_STREAM && c != '\n' && c != '\r'; c = in.peek())
+    keep(text, in.get(), GAME_TEXT_LIMIT);
+  return tidyComment(text);
+}
+
+// Where the reading stands in one line of the tree: the last move read (the
+// root, or the move a variation branches from, before its first move) and the
+// position after it.
+struct LineState {
+  const GameNode* node;
+  Position board;
+  bool hasMove = false;       // a move of this line has been read
+  std::string pendingComment; // read before the line's next move
+};
+
+} // namespace
+
+bool LoadPgnGame(Position& position, std::istream& in, GameLog& log, std::streamoff offset, PgnMessages& messages,
+                 std::streamoff* gameEnd) {
   position.SetStartPosition();
   in.clear();
   in.seekg(offset);
   in.clear();
   if (offset == 0) skipByteOrderMark(in);
+  const auto noteEnd = [&] {
+    if (!gameEnd) return;
+    in.clear();
+    *gameEnd = in.tellg();
+  };
 
-  // The tags: only a FEN tag matters.
-  const GameTags game = ReadTags(in);
-  for (const PgnTag& tag : game.tags) {
-    if (tag.name != "FEN") continue;
-    if (!SetFromFen(position, tag.value)) {
+  std::vector<PgnTag> tags = readAllTags(in);
+  const std::string fen = TagValue(tags, "FEN");
+  if (std::any_of(tags.begin(), tags.end(), [](const PgnTag& tag) { return tag.name == "FEN"; })) {
+    if (!SetFromFen(position, fen)) {
       messages.error("Invalid FEN position specified in PGN file");
       position.SetStartPosition();
+      noteEnd();
       return false;
     }
     position.keyHistory.clear();
     position.reversibleCount = 0;
-    break;
   }
-  // A tag section that does not start with Event has no tags, but its text is
-  // still no movetext: the tag that stopped the reading and any after it are skipped.
-  if (game.tags.empty() && game.offset >= 0) {
-    readTagValueAndEnd(in);
-    for (skipBlanks(in); in.peek() == '['; skipBlanks(in)) {
-      in.get();
-      skipBlanks(in);
-      readTagName(in);
-      readTagValueAndEnd(in);
-    }
-  }
+  log.setTags(std::move(tags));
+  log.setLoaded(true);
+  log.setStart(position.sideToMove, fen.empty() ? FenCounters() : ReadFenCounters(fen));
 
-  Position board = position;
+  std::vector<LineState> open; // the lines a "(" left, innermost last
+  LineState line{&log.root(), position, false, {}};
   std::string text;
+  const auto finish = [&] {
+    log.ResetLine();
+    noteEnd();
+    return true;
+  };
+  // A glyph belongs to the last move read; before any move it has nothing to mark.
+  const auto addGlyph = [&](int nag) {
+    if (line.hasMove && nag > 0) log.mutableNode(*line.node).nags.push_back(nag);
+  };
+
   for (;;) {
+    skipBlanks(in);
+    const int next = in.peek();
+    if (next == '{' || next == ';') {
+      in.get();
+      const std::string comment = next == '{' ? readBraceComment(in) : readLineComment(in);
+      if (line.hasMove)
+        appendComment(log.mutableNode(*line.node).comment, comment);
+      else if (open.empty())
+        appendComment(log.mutableNode(log.root()).comment, comment);
+      else
+        appendComment(line.pendingComment, comment);
+      continue;
+    }
+    // The next game's tags: a game without a result ends here.
+    if (next == '[' && open.empty()) return finish();
+    if (next == '!' || next == '?') {
+      std::string mark;
+      while (in.peek() == '!' || in.peek() == '?') keep(mark, in.get());
+      const int nag = MoveMarkFromText(mark);
+      if (nag == NO_MOVE_MARK) messages.unrecognized(mark);
+      addGlyph(nag);
+      continue;
+    }
+    if (next == '$') {
+      in.get();
+      int nag = 0;
+      bool digits = false;
+      while (isDigit(in.peek())) {
+        digits = true;
+        nag = std::min(nag * 10 + (in.get() - '0'), 999);
+      }
+      if (!digits)
+        messages.unrecognized("$");
+      else
+        addGlyph(nag);
+      continue;
+    }
+    if (next == '(') {
+      in.get();
+      if (!line.hasMove) {
+        messages.unrecognized("(");
+        continue;
+      }
+      // An alternative to the last move: from the position before it.
+      const GameNode* alternativeTo = line.node;
+      open.push_back(line);
+      Position before = position;
+      std::vector<const GameNode*> path;
+      for (const GameNode* n = alternativeTo->parent; !n->isRoot(); n = n->parent) path.push_back(n);
+      for (auto step = path.rbegin(); step != path.rend(); ++step) MakeMove(before, (*step)->record.move);
+      line = LineState{alternativeTo->parent, std::move(before), false, {}};
+      continue;
+    }
+    if (next == ')') {
+      in.get();
+      if (open.empty()) {
+        messages.unrecognized(")");
+        continue;
+      }
+      line = std::move(open.back());
+      open.pop_back();
+      continue;
+    }
+
     switch (NextToken(in, text)) {
     case TOKEN_MOVE: {
-      const Move move = ParseSan(board, board.sideToMove, text);
-      if (move.isNull() || !IsLegalMove(board, move.from, move.to)) {
-        messages.error("Illegal or ambiguous move: " + text);
-        return true;
+      const Move move = ParseSan(line.board, line.board.sideToMove, text);
+      if (move.isNull() || !IsLegalMove(line.board, move.from, move.to)) {
+        messages.badMove(log.moveNumberOf(line.node->ply() + 1), line.board.sideToMove, text);
+        return finish();
       }
-      log.AppendMove(board, move, MoveToSan(board, move), nullptr, false);
-      MakeMove(board, move);
+      GameNode& node = log.AddMove(*line.node, line.board, move, MoveToSan(line.board, move));
+      node.commentBefore = std::move(line.pendingComment);
+      line.pendingComment.clear();
+      MakeMove(line.board, move);
+      line.node = &node;
+      line.hasMove = true;
       break;
     }
-    case TOKEN_OTHER:
-      messages.unrecognized(text);
-      if (text == "(")
-        skipVariation(in);
-      else if (text == ";")
-        skipLine(in);
-      break;
-    case TOKEN_RESULT:
-      if (std::find(std::begin(VALID_RESULTS), std::end(VALID_RESULTS), text) != std::end(VALID_RESULTS))
+    case TOKEN_OTHER: messages.unrecognized(text); break;
+    case TOKEN_RESULT: {
+      // A result glued to the ")" that closes variations: "1-0)".
+      const auto closing = std::count(text.begin(), text.end(), ')');
+      if (closing > 0 || !open.empty()) {
+        for (auto n = closing; n > 0 && !open.empty(); --n) {
+          line = std::move(open.back());
+          open.pop_back();
+        }
+        break;
+      }
+      if (std::find(std::begin(VALID_RESULTS), std::end(VALID_RESULTS), text) != std::end(VALID_RESULTS)) {
+        log.ResetLine();
         log.SetLastResult(text);
-      return true;
-    case TOKEN_END: return true;
-    default: break; // move numbers, comments and "#"
+      }
+      return finish();
+    }
+    case TOKEN_END: return finish();
+    default: break; // move numbers and "#"
     }
   }
 }

@@ -4,15 +4,14 @@
 // section), a game's tags, the tokens of its movetext, and one game's moves
 // into the game record.
 //
-// The reader takes the movetext the program writes (move numbers, moves in
-// SAN, a result) plus comments in braces. Anything else is reported
-// character by character as unrecognized text and skipped; a variation in
-// parentheses and a ";" comment are skipped whole after their first
-// character is reported, so that their moves are never read as moves of the
-// game.
+// A game is read whole: every tag in its order, moves in SAN, comments in
+// braces and after ";", annotation glyphs ("$n", and "!", "?", "!!", "??",
+// "!?", "?!" after a move) and variations in parentheses, nested to any
+// depth. Any other character is reported as unrecognized text and skipped.
 
 #include "board/Position.h"
 #include "game/GameRecord.h"
+#include "game/PgnTag.h"
 
 #include <cstddef>
 #include <iosfwd>
@@ -22,22 +21,11 @@
 
 namespace tarn {
 
-// Longest tag name, tag value and token text kept; the rest of a longer one is read and dropped.
-constexpr std::size_t PGN_TEXT_LIMIT = 255;
-
-struct PgnTag {
-  std::string name;  // at most PGN_TEXT_LIMIT bytes
-  std::string value; // at most PGN_TEXT_LIMIT bytes
-};
-
 // The tag section of one game.
 struct GameTags {
   std::vector<PgnTag> tags;
   std::streamoff offset = -1; // of the "[" that opens the first tag; -1 when no tag was found
 };
-
-// The value of the first tag of that name, or the empty text.
-std::string TagValue(const std::vector<PgnTag>& tags, std::string_view name);
 
 // Reads a game's tag section from the stream position: tag pairs as long as
 // the next non-blank character is "[". The first tag must be Event (a name
@@ -85,31 +73,44 @@ public:
 
   // Records "Unrecognized text %1 in PGN file" for the character.
   void unrecognized(std::string_view character);
-  // Records the error that ended the reading ("Illegal or ambiguous move: Nf9").
+  // Records the error that ended the reading ("Invalid FEN position specified in PGN file").
   void error(std::string text) { error_ = std::move(text); }
+  // Records the move that ended the reading: not legal, or not a move at all.
+  void badMove(int moveNumber, int side, std::string text) {
+    badMove_ =
+        "move " + std::to_string(moveNumber) + (side == WHITE ? " (White): " : " (Black): ") + text + " is not legal";
+  }
+  // "move 4 (White): Bxe8 is not legal", or empty.
+  const std::string& badMoveText() const { return badMove_; }
 
   int unrecognizedCount() const { return unrecognizedCount_; }
   const std::vector<std::string>& firstUnrecognized() const { return first_; }
   const std::string& errorText() const { return error_; }
   bool empty() const { return unrecognizedCount_ == 0 && error_.empty(); }
-  // The texts of the message boxes to show, in order.
+  // The texts of the message boxes to show, in order (the bad move's apart).
   std::vector<std::string> boxes() const;
 
 private:
   std::vector<std::string> first_; // at most GATHERED_SHOWN
   int unrecognizedCount_ = 0;
   std::string error_;
+  std::string badMove_;
 };
 
 // Reads the game whose tag section starts at offset into the game record
-// (which should be empty), as moves of the position the game starts from.
-// position becomes that start position: the standard one, or the FEN tag's.
-// Moves are recorded with their SAN, without search figures and without
-// writing the log line. Reading stops at a result token (recorded unless it
-// is "*"), at the end of the stream, or at a move that is not legal: the
-// moves before it stay recorded and the error is reported. Returns false only
-// when the FEN tag holds no valid position (position is then the standard
-// start position and nothing is recorded).
-bool LoadPgnGame(Position& position, std::istream& in, GameLog& log, std::streamoff offset, PgnMessages& messages);
+// (which should be empty): its tags, and its moves, comments, glyphs and
+// variations as a tree from the position the game starts from. position
+// becomes that start position: the standard one, or the FEN tag's. Moves are
+// recorded with their SAN, without search figures and without writing the log
+// line; the record's line is then the game's own, every move of it on the
+// board. Reading stops at a result token outside the variations (recorded
+// unless it is "*"), at a "[" that starts the next game, at the end of the
+// stream, or at a move that is not legal: the moves before it stay recorded
+// and the move is reported (PgnMessages::badMoveText). Returns false only when
+// the FEN tag holds no valid position (position is then the standard start
+// position and nothing is recorded). gameEnd, when given, receives the offset
+// just after the game's last token.
+bool LoadPgnGame(Position& position, std::istream& in, GameLog& log, std::streamoff offset, PgnMessages& messages,
+                 std::streamoff* gameEnd = nullptr);
 
 } // namespace tarn

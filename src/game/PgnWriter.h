@@ -1,8 +1,11 @@
 #pragma once
 
-// Writing the game as PGN: eight tag lines (Event, Site, Date, Round, White,
-// Black, Result, ECO), an empty line, then the moves of the whole game record
-// numbered from 1, in lines shorter than 70 characters, and the result.
+// Writing the game as PGN. A game played here gets eight tag lines (Event,
+// Site, Date, Round, White, Black, Result, ECO); a game read from a file or
+// text keeps its own tags, its Result following the game. An empty line, then
+// the movetext in lines shorter than 70 characters: the game's moves with their
+// comments, annotation glyphs and variations, numbered from the start
+// position's move number, and the result.
 //
 //   [Event "?"]
 //   ...
@@ -11,8 +14,8 @@
 //   1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6
 //   8. c3 O-O 1/2-1/2
 //
-// A game that did not start from the standard position also gets SetUp and
-// FEN tags after ECO, so that it can be read back.
+// A game played here that did not start from the standard position also gets
+// SetUp and FEN tags after ECO, so that it can be read back.
 
 #include "board/Position.h"
 #include "game/GameRecord.h"
@@ -33,12 +36,16 @@ struct PgnDate {
 PgnDate Today();
 
 // The FEN of the position the game record starts from (the current position
-// with the records on the board taken back), or the empty text when that is
-// the standard start position.
+// with the records on the board taken back) with the game's start counters,
+// or the empty text when that is the standard start position.
 std::string SetUpFen(const Position& current, const GameLog& log);
 
+// The result at the end of the game's own line, or empty.
+std::string GameResult(const GameLog& log);
+
 // The whole PGN text of the game, each line ended by a line feed. The result
-// is the record's last result, or "*" when it has none; ecoCode may be empty.
+// is GameResult, or "*" when it has none; ecoCode may be empty. The players
+// are those noted when the game started, else white and black.
 std::string PgnText(const GameLog& log, const std::string& white, const std::string& black, const std::string& ecoCode,
                     const PgnDate& date, const std::string& setUpFen = {});
 

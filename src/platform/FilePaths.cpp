@@ -1,12 +1,11 @@
 #include "platform/FilePaths.h"
 
-#include <cerrno>
+#include "platform/AtomicFileWriter.h"
+
 #include <cstdlib>
 #include <string>
 #include <system_error>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarn {
@@ -76,56 +75,9 @@ fs::path programFile(const fs::path& folder, std::string_view fileName) {
   return folder.empty() ? fs::path(fileName) : folder / fileName;
 }
 
-namespace {
-
-bool writeAll(int descriptor, std::string_view contents) {
-  while (!contents.empty()) {
-    const ssize_t written = ::write(descriptor, contents.data(), contents.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    contents.remove_prefix(std::size_t(written));
-  }
-  return true;
-}
-
-// Makes the rename itself durable; a failure here does not undo the replacement.
-void syncFolder(const fs::path& folder) {
-  const int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return;
-  ::fsync(descriptor);
-  ::close(descriptor);
-}
-
-} // namespace
-
 bool replaceFile(const fs::path& path, std::string_view contents) {
-  if (path.empty() || !path.has_filename()) return false;
-  const fs::path folder = path.parent_path();
-
-  // A hidden temporary name beside the target, so that the rename stays within one file system.
-  std::string temporaryName = ".";
-  temporaryName += path.filename().string();
-  temporaryName += ".XXXXXX";
-  std::string temporary = programFile(folder, temporaryName).string();
-  const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (descriptor < 0) return false;
-
-  // mkostemp creates the file readable by its owner only; give it the old file's
-  // permissions, or those of a normal new file.
-  mode_t mode = S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH;
-  struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) mode = existing.st_mode & 07777;
-
-  bool written = ::fchmod(descriptor, mode) == 0 && writeAll(descriptor, contents) && ::fsync(descriptor) == 0;
-  written = (::close(descriptor) == 0) && written;
-  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  syncFolder(folder);
-  return true;
+  AtomicFileWriter writer(path);
+  return writer.write(contents) && writer.commit();
 }
 
 } // namespace tarn

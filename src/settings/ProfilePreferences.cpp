@@ -73,8 +73,8 @@ public:
   std::int32_t number(const char* section, const char* entry, const char* defaultText) const {
     return leadingNumber(store_.readString(section, entry, defaultText));
   }
-  std::int32_t flag(const char* section, const char* entry) const {
-    return store_.readString(section, entry, TRUE_TEXT) == TRUE_TEXT ? 1 : 0;
+  std::int32_t flag(const char* section, const char* entry, bool byDefault = true) const {
+    return store_.readString(section, entry, byDefault ? TRUE_TEXT : FALSE_TEXT) == TRUE_TEXT ? 1 : 0;
   }
   std::int32_t integer(const char* section, const char* entry, int defaultValue) const {
     return store_.readInt(section, entry, defaultValue);
@@ -194,6 +194,7 @@ ProfilePreferences ProfilePreferences::load(const ProfileStore& store) {
   preferences.showMoveList = read.flag(PREFERENCES_SECTION, "Show Move List");
   preferences.strengthElo = read.integer(PREFERENCES_SECTION, "Strength Elo", 0);
   preferences.showHighlights = read.flag(PREFERENCES_SECTION, "Show Highlights");
+  preferences.newMovesReplaceRest = read.flag(PREFERENCES_SECTION, "New Moves Replace Rest", false);
   return preferences;
 }
 
@@ -231,6 +232,7 @@ void ProfilePreferences::save(ProfileStore& store) const {
   write.flag(PREFERENCES_SECTION, "Show Move List", showMoveList);
   write.integer(PREFERENCES_SECTION, "Strength Elo", strengthElo);
   write.flag(PREFERENCES_SECTION, "Show Highlights", showHighlights);
+  write.flag(PREFERENCES_SECTION, "New Moves Replace Rest", newMovesReplaceRest);
 }
 
 std::array<std::int32_t, ProfilePreferences::ADVANCED_OPTION_COUNT> ProfilePreferences::advancedOptions() const {

@@ -89,6 +89,9 @@ struct ProfilePreferences {
   std::int32_t strengthElo = 0;
   // View > Highlights: the board marks the last move, a check and where a piece may go.
   std::int32_t showHighlights = 1;
+  // Play > New moves replace the rest of the game: a move played before the
+  // game's end drops the moves after it instead of starting a variation.
+  std::int32_t newMovesReplaceRest = 0;
 
   // Reads every value from the profile; a missing or unreadable entry gives its default.
   static ProfilePreferences load(const ProfileStore& store);

@@ -4,6 +4,7 @@
 #include "game/GameRules.h"
 #include "settings/IniSettings.h"
 #include "ui/ChessClock.h"
+#include "ui/DrawnMarksPainter.h"
 #include "ui/MoveAnimation.h"
 #include "ui/MoveArrow.h"
 #include "ui/PanelText.h"
@@ -32,6 +33,14 @@ constexpr int TIME_NODES_LINE = 6;
 constexpr int MESSAGE_LINE = 7;
 
 QString toQString(const std::string& text) { return QString::fromStdString(text); }
+
+// The colour of a mark drawn with these keys held; the first of Shift, Ctrl, Alt wins.
+MarkColor markColorFor(Qt::KeyboardModifiers modifiers) {
+  if (modifiers & Qt::ShiftModifier) return MarkColor::Red;
+  if (modifiers & Qt::ControlModifier) return MarkColor::Blue;
+  if (modifiers & Qt::AltModifier) return MarkColor::Yellow;
+  return MarkColor::Green;
+}
 } // namespace
 
 BoardView::BoardView(const IniSettings& settings, QWidget* parent)
@@ -47,7 +56,9 @@ BoardView::BoardView(const IniSettings& settings, QWidget* parent)
   small_.setTextMetrics(charWidth, lineHeight);
   // A click on the board gives it the keyboard, for Escape.
   setFocusPolicy(Qt::ClickFocus);
+  setAccessibleName(tr("Chess board"));
   applySettings();
+  updateAccessibleDescription();
 }
 
 void BoardView::showPosition(const Position& position) {
@@ -57,6 +68,7 @@ void BoardView::showPosition(const Position& position) {
   selected_ = NO_SQUARE;
   dropHint();
   lastMove_ = lastMoveSource_ ? lastMoveSource_() : NO_MOVE;
+  updateAccessibleDescription();
   update();
 }
 
@@ -152,6 +164,32 @@ void BoardView::dropHint() {
   if (hintCleared_) hintCleared_();
 }
 
+void BoardView::showDrawnMarks(const DrawnMarks& marks) {
+  drawnMarks_ = marks;
+  updateAccessibleDescription();
+  update();
+}
+
+void BoardView::setDrawnMarksChanged(std::function<void(const DrawnMarks&)> changed) {
+  drawnMarksChanged_ = std::move(changed);
+}
+
+void BoardView::changeDrawnMarks(const DrawnMarks& marks) {
+  drawnMarks_ = marks;
+  updateAccessibleDescription();
+  update();
+  if (drawnMarksChanged_) drawnMarksChanged_(drawnMarks_);
+}
+
+QString BoardView::boardDescription() const {
+  QString text = position_.sideToMove == WHITE ? tr("White to move.") : tr("Black to move.");
+  const std::string marks = DescribeDrawnMarks(drawnMarks_);
+  if (!marks.empty()) text += QLatin1Char(' ') + toQString(marks);
+  return text;
+}
+
+void BoardView::updateAccessibleDescription() { setAccessibleDescription(boardDescription()); }
+
 void BoardView::setMoveHandler(MoveHandler handler) { moveHandler_ = std::move(handler); }
 
 void BoardView::setPromotionChooser(PromotionChooser chooser) { promotionChooser_ = std::move(chooser); }
@@ -241,6 +279,9 @@ void BoardView::drawMainBoard(QPainter& painter, const PieceCode squares[64]) co
   main_.drawPieces(painter, squares);
   drawTargetMarks(painter, main_, shown, squares);
   if (!hint_.isNull()) drawMoveArrow(painter, main_, hint_.from, hint_.to, HINT_ARROW_COLOR);
+  drawDrawnMarks(painter, main_, drawnMarks_);
+  if (markDrawing_.active)
+    drawMoveArrow(painter, main_, markDrawing_.from, markDrawing_.over, drawnMarkColor(markDrawing_.color));
   if (main_.showCoordinates()) main_.drawCoordinates(painter);
 }
 
@@ -285,6 +326,15 @@ bool BoardView::ownPieceAt(int square) const {
 // targets, picks up a piece of the side to move, and otherwise lets the
 // selection go.
 void BoardView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    beginMarkDrawing(*event);
+    return;
+  }
+  // A left click on the board wipes the drawing and still does its usual job.
+  if (event->button() == Qt::LeftButton && !drawnMarks_.empty()) {
+    updateLayout();
+    if (main_.squareAt(event->position().toPoint()) != NO_SQUARE) changeDrawnMarks({});
+  }
   if (event->button() != Qt::LeftButton || drag_.active || !personToMove() || busy_()) {
     QWidget::mousePressEvent(event);
     return;
@@ -311,8 +361,9 @@ void BoardView::mousePressEvent(QMouseEvent* event) {
 }
 
 void BoardView::mouseMoveEvent(QMouseEvent* event) {
+  if (markDrawing_.active) followMarkDrawing(*event);
   if (!drag_.active) {
-    QWidget::mouseMoveEvent(event);
+    if (!markDrawing_.active) QWidget::mouseMoveEvent(event);
     return;
   }
   drag_.pointer = event->position().toPoint();
@@ -324,6 +375,10 @@ void BoardView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void BoardView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton && markDrawing_.active) {
+    finishMarkDrawing(*event);
+    return;
+  }
   if (event->button() != Qt::LeftButton || !drag_.active) {
     QWidget::mouseReleaseEvent(event);
     return;
@@ -339,6 +394,38 @@ void BoardView::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
   drop(to);
+}
+
+// Marks are drawn whoever is to move and while pieces slide: they change
+// nothing in the game.
+void BoardView::beginMarkDrawing(const QMouseEvent& event) {
+  updateLayout();
+  const int square = main_.squareAt(event.position().toPoint());
+  if (square == NO_SQUARE || drag_.active) return;
+  markDrawing_ = MarkDrawing{true, square, square, markColorFor(event.modifiers())};
+}
+
+void BoardView::followMarkDrawing(const QMouseEvent& event) {
+  const MarkDrawing before = markDrawing_;
+  markDrawing_.over = main_.squareAt(event.position().toPoint());
+  markDrawing_.color = markColorFor(event.modifiers());
+  if (markDrawing_.over != before.over || markDrawing_.color != before.color) update();
+}
+
+void BoardView::finishMarkDrawing(const QMouseEvent& event) {
+  const int from = markDrawing_.from;
+  markDrawing_ = MarkDrawing();
+  update();
+  // Released off the board: nothing is drawn.
+  const int to = main_.squareAt(event.position().toPoint());
+  if (to == NO_SQUARE) return;
+  DrawnMarks marks = drawnMarks_;
+  const MarkColor color = markColorFor(event.modifiers());
+  if (to == from)
+    ToggleCircle(marks, {from, color});
+  else
+    ToggleArrow(marks, {from, to, color});
+  changeDrawnMarks(marks);
 }
 
 void BoardView::keyPressEvent(QKeyEvent* event) {
@@ -379,6 +466,7 @@ void BoardView::drop(int to) {
   position_ = after;
   // Until the game shows its own position, the move made is the last one.
   lastMove_ = move;
+  updateAccessibleDescription();
   dropHint();
   drag_ = Drag();
   update();

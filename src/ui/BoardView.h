@@ -4,10 +4,14 @@
 // small board beside it and the text panel right of the main board. All
 // drawing happens in paintEvent from the state kept here; a piece being
 // dragged or selected is state too. A person moves a piece by dragging it to
-// its square, or by clicking it and then its square. Used on the GUI thread only.
+// its square, or by clicking it and then its square. With the right button a
+// person draws on the board: a drag draws an arrow, a click circles a square
+// (Shift red, Ctrl blue, Alt yellow, else green); a left click on the board
+// clears them. Used on the GUI thread only.
 
 #include "board/Move.h"
 #include "board/Position.h"
+#include "game/DrawnMarks.h"
 #include "ui/BoardDrawer.h"
 #include "ui/BoardMarks.h"
 
@@ -72,6 +76,16 @@ public:
   void setHintCleared(std::function<void()> cleared);
   const Move& hint() const { return hint_; }
 
+  // The arrows and circles drawn on the move shown, set by the owner whenever
+  // that move changes (showPosition keeps them). Not reported back.
+  void showDrawnMarks(const DrawnMarks& marks);
+  const DrawnMarks& drawnMarks() const { return drawnMarks_; }
+  // Called with all the marks after the person changed them: a right-button
+  // drag or click drew or took one away, or a left click cleared them.
+  void setDrawnMarksChanged(std::function<void(const DrawnMarks&)> changed);
+  // The board's description for screen readers: the side to move and the drawn marks.
+  QString boardDescription() const;
+
   // Called once per legal drop with the squares and the promotion piece type
   // (NO_PIECE_TYPE when the move does not promote).
   using MoveHandler = std::function<void(int from, int to, int promotion)>;
@@ -120,6 +134,15 @@ private:
     QPoint pointer;
   };
 
+  // A right-button press on a square: a mark being drawn until the release.
+  // `over` is the square under the pointer, `color` follows the modifiers held.
+  struct MarkDrawing {
+    bool active = false;
+    int from = NO_SQUARE;
+    int over = NO_SQUARE;
+    MarkColor color = MarkColor::Green;
+  };
+
   // The layout is derived from size(); a hidden widget gets no resize event,
   // so it is also brought up to date whenever it is used.
   void updateLayout() const;
@@ -128,6 +151,12 @@ private:
   void drop(int to);
   void cancelPick();
   void dropHint(); // takes a hint away and says so
+  void beginMarkDrawing(const QMouseEvent& event);
+  void followMarkDrawing(const QMouseEvent& event);
+  void finishMarkDrawing(const QMouseEvent& event);
+  // Keeps the person's new marks, repaints and tells the owner.
+  void changeDrawnMarks(const DrawnMarks& marks);
+  void updateAccessibleDescription();
   void drawMainBoard(QPainter& painter, const PieceCode squares[64]) const;
   void drawPanelLine(QPainter& painter, int line, const std::string& text) const;
   void drawPanel(QPainter& painter) const;
@@ -146,6 +175,9 @@ private:
   std::function<void()> hintCleared_;
   Move lastMove_ = NO_MOVE; // as the source gave it for the shown position
   Move hint_ = NO_MOVE;
+  DrawnMarks drawnMarks_;
+  MarkDrawing markDrawing_;
+  std::function<void(const DrawnMarks&)> drawnMarksChanged_;
 
   std::string whiteCaption_;
   std::string blackCaption_;

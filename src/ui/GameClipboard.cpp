@@ -8,7 +8,7 @@
 
 namespace tarn {
 
-std::string positionFenText(const GameController& game) { return WriteFen(game.position(), true); }
+std::string positionFenText(const GameController& game) { return game.positionFen(); }
 
 std::string gamePgnText(const GameController& game) {
   const IniSettings& settings = game.settings();

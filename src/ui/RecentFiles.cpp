@@ -1,7 +1,8 @@
 #include "ui/RecentFiles.h"
 
 #include <QAction>
-#include <QFileInfo>
+#include <QDir>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -12,6 +13,19 @@ namespace {
 constexpr const char* RECENT_SECTION = "Recent File List";
 
 std::string entryName(int index) { return "File" + std::to_string(index + 1); }
+
+// The folders and the file name of a path, in order, without empty parts.
+QStringList pathParts(const std::string& path) {
+  QStringList parts =
+      QDir::fromNativeSeparators(QString::fromStdString(path)).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  if (parts.isEmpty()) parts.append(QString());
+  return parts;
+}
+
+// The last `count` parts, or all when there are fewer.
+QStringList lastParts(const QStringList& parts, qsizetype count) {
+  return parts.mid(std::max<qsizetype>(0, parts.size() - count));
+}
 
 } // namespace
 
@@ -46,18 +60,34 @@ void RecentFiles::save() const {
   }
 }
 
-QString recentFileMenuText(int index, const std::string& path) {
-  QString name = QFileInfo(QString::fromStdString(path)).fileName();
+QString recentFileMenuText(int index, const std::vector<std::string>& paths) {
+  const std::string& path = paths[std::size_t(index)];
+  const QStringList parts = pathParts(path);
+  // The fewest last parts that set the entry apart from every other entry of its name.
+  qsizetype shown = 1;
+  bool wholePath = false;
+  for (std::size_t other = 0; other < paths.size(); ++other) {
+    if (other == std::size_t(index)) continue;
+    const QStringList otherParts = pathParts(paths[other]);
+    qsizetype needed = 1;
+    while (needed <= parts.size() && lastParts(parts, needed) == lastParts(otherParts, needed)) ++needed;
+    // This path is the other's tail (a relative path): only the whole of it reads differently.
+    wholePath = wholePath || needed > parts.size();
+    shown = std::max(shown, needed);
+  }
+  QString label = wholePath ? QString::fromStdString(path) : lastParts(parts, shown).join(QLatin1Char('/'));
+  label = QDir::toNativeSeparators(label);
   // A single "&" in a menu text would mark a mnemonic.
-  name.replace(QLatin1Char('&'), QStringLiteral("&&"));
-  return QStringLiteral("&%1 ").arg(index + 1) + name;
+  label.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  return QStringLiteral("&%1 ").arg(index + 1) + label;
 }
 
-void setRecentFileAction(QAction& action, int index, const std::string& path) {
-  const QString fullPath = QString::fromStdString(path);
-  action.setText(recentFileMenuText(index, path));
+void setRecentFileAction(QAction& action, int index, const std::vector<std::string>& paths) {
+  const QString fullPath = QString::fromStdString(paths[std::size_t(index)]);
+  action.setText(recentFileMenuText(index, paths));
   action.setData(fullPath);
   action.setToolTip(fullPath);
+  action.setStatusTip(fullPath);
 }
 
 } // namespace tarn

@@ -37,9 +37,12 @@ private:
   std::vector<std::string> paths_;
 };
 
-// The menu text of the entry at index (0 first): "&1 name", the file name only.
-QString recentFileMenuText(int index, const std::string& path);
-// Gives the action that text, with the full path as its data and tooltip.
-void setRecentFileAction(QAction& action, int index, const std::string& path);
+// The menu text of the entry at index (0 first) of the listed paths: "&1 name",
+// the file name only. Entries that share their file name show as many of their
+// last folders as it takes to tell each from the others ("&1 games/wm.pgn",
+// "&2 old/wm.pgn"), and the whole path when even that is not enough.
+QString recentFileMenuText(int index, const std::vector<std::string>& paths);
+// Gives the action that text, with the full path as its data, tooltip and status tip.
+void setRecentFileAction(QAction& action, int index, const std::vector<std::string>& paths);
 
 } // namespace tarn

@@ -77,21 +77,20 @@ TEST(PgnCommand, ListsTheGamesOfAFile) {
   EXPECT_EQ(run.err, "");
 }
 
-TEST(PgnCommand, WritesTheChosenGameAsTheProgramSavesIt) {
+TEST(PgnCommand, WritesTheChosenGameWithItsOwnTagsAndMarks) {
   TempFolder home;
   writeFile(home / "three.pgn", THREE_GAMES);
   const CliRun second = RunCli({"pgn", (home / "three.pgn").string(), "--game", "2"}, home);
   EXPECT_EQ(second.status, 0) << second.err;
   EXPECT_EQ(WithoutDate(second.out),
-            HEADER_START + "[Result \"1/2-1/2\"]\n[ECO \"D30\"]\n\n1. d4 d5 2. c4 e6 1/2-1/2\n");
+            "[Event \"Two\"]\n[Site \"Town\"]\n[Round \"2\"]\n[Date \"D\"]\n\n1. d4 d5 2. c4 e6 1/2-1/2\n");
   EXPECT_EQ(second.err, "");
 
-  // The reader's messages go to standard error; the game is still written.
+  // Move marks are part of the game.
   const CliRun third = RunCli({"pgn", (home / "three.pgn").string(), "--game", "3"}, home);
   EXPECT_EQ(third.status, 0);
-  EXPECT_EQ(third.err, "Unrecognized text ! in PGN file\nUnrecognized text ? in PGN file\n"
-                       "Unrecognized text ? in PGN file\n");
-  EXPECT_NE(third.out.find("\n1. f3 e5 2. g4 Qh4# 0-1\n"), std::string::npos) << third.out;
+  EXPECT_EQ(third.err, "");
+  EXPECT_EQ(third.out, "[Event \"Three\"]\n\n1. f3! e5 2. g4?? Qh4# 0-1\n");
 
   // What it writes reads back the same.
   writeFile(home / "again.pgn", third.out);

@@ -121,9 +121,15 @@ TEST_F(GameFileLoaderTest, AfterAGameIsOpenedTheLogShowsItsLastMoveThenTheHeader
 TEST_F(GameFileLoaderTest, AnIllegalMoveKeepsTheMovesBeforeIt) {
   const auto path = folder / "broken.pgn";
   writeFile(path, "[Event \"?\"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 Bb5 4. O-O 1-0\n");
+  // The person is asked: No keeps the game on the board, Yes loads the moves before the bad one.
+  Play({"d2d4"});
+  display.yesNoAnswer = MessageAnswer::No;
+  EXPECT_FALSE(OpenGameFile(controller(), path));
+  EXPECT_EQ(RecordedMoves(), (std::vector<std::string>{"d2d4"}));
+  display.yesNoAnswer = MessageAnswer::Yes;
   ASSERT_TRUE(OpenGameFile(controller(), path));
-  EXPECT_EQ(display.texts(), (std::vector<std::string>{"Illegal or ambiguous move: Bb5"}));
-  EXPECT_EQ(display.boxes[0].caption, "");
+  const std::string question = "Game 1, move 3 (Black): Bb5 is not legal.\n\nLoad the moves before it?";
+  EXPECT_EQ(display.texts(), (std::vector<std::string>{question, question}));
   EXPECT_EQ(RecordedMoves(), (std::vector<std::string>{"e2e4", "e7e5", "g1f3", "b8c6", "f1b5"}));
   EXPECT_EQ(log.LastResult(), "");
 }

@@ -49,7 +49,7 @@ TEST_F(GameFileSaverTest, AGameSetUpFromAPositionReadsBackTheSame) {
   const auto path = folder / "ending.pgn";
   ASSERT_TRUE(SaveGameFile(controller(), path));
   const std::string text = readFile(path);
-  EXPECT_NE(text.find("[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 1\"]\n\n1. Kd7 e4 2. Ke6 *\n"),
+  EXPECT_NE(text.find("[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 1\"]\n\n1... Kd7 2. e4 Ke6 *\n"),
             std::string::npos)
       << text;
 
@@ -66,7 +66,8 @@ TEST_F(GameFileSaverTest, APositionFileHoldsOneFenLineAndOpensAsAPosition) {
   for (const char* name : {"now.fen", "now.EPD"}) {
     const auto path = folder / name;
     ASSERT_TRUE(SaveGameFile(controller(), path)) << name;
-    EXPECT_EQ(readFile(path), position + " 0 1\n");
+    // The real counters: one quiet knight move since c5, Black's second move to come.
+    EXPECT_EQ(readFile(path), position + " 1 2\n");
   }
   Play({"d7d6"});
   ASSERT_TRUE(OpenGameFile(controller(), folder / "now.EPD"));

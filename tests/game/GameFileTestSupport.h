@@ -29,7 +29,7 @@ public:
   MessageAnswer messageBox(const std::string& text, const std::string& caption, MessageButtons buttons,
                            MessageIcon) override {
     boxes.push_back({text, caption});
-    return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
+    return buttons == MessageButtons::YesNo ? yesNoAnswer : MessageAnswer::Ok;
   }
   int selectGame(const std::vector<std::string>& descriptions) override {
     dialogs.push_back(descriptions);
@@ -42,6 +42,7 @@ public:
   }
 
   TaskPoster& poster;
+  MessageAnswer yesNoAnswer = MessageAnswer::Yes;
   std::vector<Box> boxes;
   std::vector<std::vector<std::string>> dialogs;
   int gameChoice = 0;

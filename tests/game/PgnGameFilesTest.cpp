@@ -101,9 +101,9 @@ bool IsKnownUnsupported(const std::string& message) {
 
 // Two games hold what is not standard notation: a null move, and moves in
 // engine form. Their reading stops there, keeping the moves before.
-std::string ExpectedError(const std::string& file) {
-  if (file.ends_with("anastasian-lewis.pgn")) return "Illegal or ambiguous move: Z0";
-  if (file.ends_with("uci-moves.pgn")) return "Illegal or ambiguous move: g1f3";
+std::string ExpectedBadMove(const std::string& file) {
+  if (file.ends_with("anastasian-lewis.pgn")) return "Z0 is not legal";
+  if (file.ends_with("uci-moves.pgn")) return "move 1 (White): g1f3 is not legal";
   return "";
 }
 
@@ -119,7 +119,13 @@ TEST(PgnGameFiles, EveryGameLoadsWithItsMainLine) {
     for (const std::string& text : game.messages.firstUnrecognized())
       EXPECT_TRUE(IsKnownUnsupported(text)) << game.name() << ": " << text;
     if (game.messages.unrecognizedCount() > 0) ++withMessages[game.file];
-    EXPECT_EQ(game.messages.errorText(), ExpectedError(game.file)) << game.name();
+    EXPECT_TRUE(game.messages.errorText().empty()) << game.name();
+    const std::string expected = ExpectedBadMove(game.file);
+    if (expected.empty())
+      EXPECT_EQ(game.messages.badMoveText(), "") << game.name();
+    else
+      EXPECT_TRUE(game.messages.badMoveText().ends_with(expected))
+          << game.name() << ": " << game.messages.badMoveText();
   }
   std::cout << "Read " << games.size() << " games, " << moves << " moves; " << empty << " games without moves\n";
   for (const auto& [file, count] : withMessages) std::cout << "  " << file << ": " << count << " games with messages\n";
@@ -177,7 +183,7 @@ TEST(PgnGameFiles, MovesAgreeWithChessJs) {
     if (verdict != "OK" && verdict != "MAINLINE") {
       // Only the null-move game is beyond chess.js; ours reads up to that move.
       ++theyFailed;
-      EXPECT_FALSE(game.messages.errorText().empty()) << game.name() << ": chess.js says " << line;
+      EXPECT_FALSE(game.messages.badMoveText().empty()) << game.name() << ": chess.js says " << line;
       continue;
     }
     std::string theirs, move;
@@ -186,7 +192,7 @@ TEST(PgnGameFiles, MovesAgreeWithChessJs) {
       theirs += move;
     }
     // Where ours stopped at what it does not read, it has the moves before.
-    if (game.messages.errorText().empty()) {
+    if (game.messages.badMoveText().empty()) {
       EXPECT_EQ(game.moves(), theirs) << game.name();
     } else {
       EXPECT_EQ(theirs.rfind(game.moves(), 0), 0u) << game.name();

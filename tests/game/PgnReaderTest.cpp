@@ -206,6 +206,7 @@ LoadedGame Load(const std::string& text, std::streamoff offset = 0) {
   }
   game.result = log.LastResult();
   game.boxes = messages.boxes();
+  if (!messages.badMoveText().empty()) game.boxes.push_back(messages.badMoveText());
   return game;
 }
 
@@ -264,43 +265,35 @@ INSTANTIATE_TEST_SUITE_P(
                  RUY + "1. e4 e5 2. Ke3 Nc6 1-0",
                  "e2e4 e7e5",
                  "",
-                 {"Illegal or ambiguous move: Ke3"}},
+                 {"move 2 (White): Ke3 is not legal"}},
         LoadCase{"AmbiguousMove",
                  "[Event \"?\"]\n[FEN \"4k3/8/8/8/8/8/8/1N1NK3 w - - 0 1\"]\n\n1. Nc3 *",
                  "",
                  "",
-                 {"Illegal or ambiguous move: Nc3"},
+                 {"move 1 (White): Nc3 is not legal"},
                  "4k3/8/8/8/8/8/8/1N1NK3 w - -"},
-        LoadCase{"VariationsAreSkippedWhole",
+        LoadCase{"VariationsAreSideLines",
                  RUY + "1. e4 (1. d4 d5 (1... Nf6 {a ) in a comment} 2. c4) 2. c4) 1... e5 2. Nf3 1/2-1/2",
                  "e2e4 e7e5 g1f3",
                  "1/2-1/2",
-                 {"Unrecognized text ( in PGN file"}},
-        LoadCase{"ResultInsideAVariation",
-                 RUY + "1. e4 (1. f3 e5 2. g4 Qh4# 0-1) e5 *",
-                 "e2e4 e7e5",
-                 "",
-                 {"Unrecognized text ( in PGN file"}},
-        LoadCase{"AnnotationsAndNagsAreReported",
-                 RUY + "1. e4! e5?! $6 2. Nf3 *",
-                 "e2e4 e7e5 g1f3",
-                 "",
-                 {"Unrecognized text ! in PGN file\nUnrecognized text ? in PGN file\n"
-                  "Unrecognized text ! in PGN file\nUnrecognized text $ in PGN file"}},
-        LoadCase{"SemicolonCommentRunsToTheLineEnd",
-                 RUY + "1. e4 ; Black resigns here? No.\ne5 *",
-                 "e2e4 e7e5",
-                 "",
-                 {"Unrecognized text ; in PGN file"}},
+                 {}},
+        LoadCase{"ResultInsideAVariation", RUY + "1. e4 (1. f3 e5 2. g4 Qh4# 0-1) e5 *", "e2e4 e7e5", "", {}},
+        LoadCase{"AnnotationsAndGlyphsAreKept", RUY + "1. e4! e5?! $6 2. Nf3 *", "e2e4 e7e5 g1f3", "", {}},
+        LoadCase{
+            "UnknownMarksAreReported", RUY + "1. e4!!! e5 *", "e2e4 e7e5", "", {"Unrecognized text !!! in PGN file"}},
+        LoadCase{
+            "UnbalancedParenthesesAreReported",
+            RUY + "( 1. e4 ) ) e5 *",
+            "e2e4 e7e5",
+            "",
+            {"Unrecognized text ( in PGN file", "Unrecognized text ) in PGN file", "Unrecognized text ) in PGN file"}},
+        LoadCase{
+            "SemicolonCommentRunsToTheLineEnd", RUY + "1. e4 ; Black resigns here? No.\ne5 *", "e2e4 e7e5", "", {}},
         LoadCase{"NoResultReadsToTheEnd", RUY + "1. e4 e5\n\n", "e2e4 e7e5", "", {}},
-        LoadCase{"NoResultRunsIntoTheNextGame",
-                 RUY + "1. e4 e5\n\n[Event \"Next\"]\n1. d4 *",
-                 "e2e4 e7e5",
-                 "",
-                 {"Unrecognized text [ in PGN file", "Illegal or ambiguous move: Event"}},
-        LoadCase{"OnlyAResult", RUY + "1-0", "", "", {}},
+        LoadCase{"NoResultEndsAtTheNextGame", RUY + "1. e4 e5\n\n[Event \"Next\"]\n1. d4 *", "e2e4 e7e5", "", {}},
+        LoadCase{"OnlyAResult", RUY + "1-0", "", "1-0", {}},
         LoadCase{"OtherResultTextIsNotRecorded", RUY + "1. e4 1/2", "e2e4", "", {}},
-        LoadCase{"NoEventTagSkipsTheTags", "[White \"A\"]\n[Black \"B\"]\n\n1. e4 e5 1-0", "e2e4 e7e5", "1-0", {}},
+        LoadCase{"TagsAreReadWhateverTheFirst", "[White \"A\"]\n[Black \"B\"]\n\n1. e4 e5 1-0", "e2e4 e7e5", "1-0", {}},
         LoadCase{"MovetextOnly", "1. d4 d5 *", "d2d4 d7d5", "", {}},
         LoadCase{"UnderPromotion",
                  "[Event \"?\"]\n[FEN \"8/P6k/8/8/8/8/7K/8 w - - 0 1\"]\n\n1. a8=N Kg6 *",
@@ -322,7 +315,7 @@ TEST(LoadPgnGame, ReadsTheGameAtItsOffsetAndRecordsStandardSan) {
   ASSERT_EQ(log.count(), 2);
   EXPECT_EQ(log.record(0).text, "Nf3");
   EXPECT_EQ(log.record(1).text, "d5");
-  EXPECT_EQ(messages.errorText(), "Illegal or ambiguous move: 0-0-0");
+  EXPECT_EQ(messages.badMoveText(), "move 2 (White): 0-0-0 is not legal");
 }
 
 TEST(LoadPgnGame, LongTextsAreCutAndReportedSafely) {
@@ -330,7 +323,7 @@ TEST(LoadPgnGame, LongTextsAreCutAndReportedSafely) {
   const LoadedGame game = Load("[Event \"" + std::string(1 << 16, 'x') + "\"]\n1. e4 " + longMove + " *");
   EXPECT_EQ(game.moves, "e2e4");
   ASSERT_EQ(game.boxes.size(), 1u);
-  EXPECT_EQ(game.boxes[0], "Illegal or ambiguous move: " + std::string(PGN_TEXT_LIMIT, 'N'));
+  EXPECT_EQ(game.boxes[0], "move 1 (Black): " + std::string(PGN_TEXT_LIMIT, 'N') + " is not legal");
 }
 
 // Random games, written as PGN with random noise between the tokens, then

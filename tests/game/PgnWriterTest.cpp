@@ -76,7 +76,7 @@ TEST(PgnWriter, RandomTextsWrapAsFullAsTheLimitAllows) {
     for (std::string& text : texts) text.assign(std::size_t(std::uniform_int_distribution<int>(1, 9)(random)), 'm');
     GameLog log = RecordOfTexts(texts);
     if (round % 2) log.SetLastResult("1/2-1/2");
-    const std::string result = round % 2 && !texts.empty() ? "1/2-1/2" : "*";
+    const std::string result = round % 2 ? "1/2-1/2" : "*";
     const std::string text = PgnText(log, "Alpha", "Beta", "", DATE);
     ASSERT_EQ(text.rfind(Header(result), 0), 0u);
     std::istringstream lines(text.substr(Header(result).size()));

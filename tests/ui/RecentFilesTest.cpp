@@ -115,14 +115,62 @@ TEST(RecentFiles, MenuTextNumbersTheFileName) {
   };
   for (const MenuTextCase& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(recentFileMenuText(c.index, c.path), QString::fromUtf8(c.text));
-    QAction action;
-    setRecentFileAction(action, c.index, c.path);
-    EXPECT_EQ(action.text(), QString::fromUtf8(c.text));
-    EXPECT_EQ(action.data().toString(), QString::fromUtf8(c.path));
-    EXPECT_EQ(action.toolTip(), QString::fromUtf8(c.path));
+    // Alone in a list of its own number, beside files of other names.
+    Paths paths(std::size_t(c.index) + 1, "/other/else.pgn");
+    paths[std::size_t(c.index)] = c.path;
+    EXPECT_EQ(recentFileMenuText(c.index, paths), QString::fromUtf8(c.text));
   }
 }
+
+// A list, and the menu texts of its entries.
+struct SameNameCase {
+  const char* name;
+  Paths paths;
+  std::vector<const char*> texts;
+};
+
+void PrintTo(const SameNameCase& c, std::ostream* out) { *out << c.name; }
+
+class RecentFilesSameName : public ::testing::TestWithParam<SameNameCase> {};
+
+TEST_P(RecentFilesSameName, FoldersTellTheEntriesApart) {
+  const SameNameCase& c = GetParam();
+  ASSERT_EQ(c.paths.size(), c.texts.size());
+  for (std::size_t i = 0; i < c.paths.size(); ++i) {
+    SCOPED_TRACE(c.paths[i]);
+    EXPECT_EQ(recentFileMenuText(int(i), c.paths), QString::fromUtf8(c.texts[i]));
+    QAction action;
+    action.setStatusTip(QStringLiteral("Open this document"));
+    setRecentFileAction(action, int(i), c.paths);
+    const QString fullPath = QString::fromStdString(c.paths[i]);
+    EXPECT_EQ(action.text(), QString::fromUtf8(c.texts[i]));
+    EXPECT_EQ(action.data().toString(), fullPath);
+    EXPECT_EQ(action.toolTip(), fullPath);
+    EXPECT_EQ(action.statusTip(), fullPath);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RecentFiles, RecentFilesSameName,
+    ::testing::Values(
+        SameNameCase{"DifferentNamesShowNames", {"/g/a.pgn", "/h/b.pgn"}, {"&1 a.pgn", "&2 b.pgn"}},
+        SameNameCase{"ParentFoldersDiffer",
+                     {"/home/u/games/wm.pgn", "/home/u/old/wm.pgn", "/home/u/games/other.pgn"},
+                     {"&1 games/wm.pgn", "&2 old/wm.pgn", "&3 other.pgn"}},
+        SameNameCase{"ParentsAlikeGoUpUntilTheyDiffer",
+                     {"/a/games/wm.pgn", "/b/games/wm.pgn"},
+                     {"&1 a/games/wm.pgn", "&2 b/games/wm.pgn"}},
+        SameNameCase{"EachShowsWhatItsNeighboursNeed",
+                     {"/a/games/wm.pgn", "/b/games/wm.pgn", "/c/old/wm.pgn", "/c/new.pgn"},
+                     {"&1 a/games/wm.pgn", "&2 b/games/wm.pgn", "&3 old/wm.pgn", "&4 new.pgn"}},
+        SameNameCase{
+            "NamesDifferingInCaseAreDifferent", {"/g/Game.pgn", "/h/game.pgn"}, {"&1 Game.pgn", "&2 game.pgn"}},
+        SameNameCase{"AFileInTheRootFolder", {"/wm.pgn", "/games/wm.pgn"}, {"&1 /wm.pgn", "&2 games/wm.pgn"}},
+        SameNameCase{"ARelativePathThatIsAnothersTail",
+                     {"games/wm.pgn", "/home/u/games/wm.pgn"},
+                     {"&1 games/wm.pgn", "&2 u/games/wm.pgn"}},
+        SameNameCase{"AmpersandsInShownFolders", {"/R&D/x.pgn", "/Q&A/x.pgn"}, {"&1 R&&D/x.pgn", "&2 Q&&A/x.pgn"}}),
+    [](const ::testing::TestParamInfo<SameNameCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tarn
