@@ -117,8 +117,7 @@ public:
       number = writeMove(*next, number);
       for (std::size_t i = 1; i < at->children.size(); ++i) {
         lines_.open();
-        writeMove(*at->children[i], true);
-        writeLine(*at->children[i], false);
+        writeLine(*at->children[i], writeMove(*at->children[i], true));
         lines_.close();
         number = true;
       }

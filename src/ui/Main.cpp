@@ -36,6 +36,8 @@ int main(int argc, char** argv) {
     QtMessageSink messages(&frame, &frame.poster());
     SetMessageSink(&messages);
     frame.show();
+    // A game a crash left behind is offered first; a file named on the command line then replaces it.
+    QTimer::singleShot(0, &frame, [&frame] { frame.offerRecovery(); });
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() > 1) {
       const QString path = arguments.at(1);

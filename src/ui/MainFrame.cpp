@@ -2,8 +2,10 @@
 
 #include "board/MoveGeneration.h"
 #include "board/Notation.h"
+#include "game/DrawnMarks.h"
 #include "game/GameFileLoader.h"
 #include "game/GameFileSaver.h"
+#include "platform/FilePaths.h"
 #include "settings/GameAssembly.h"
 #include "settings/StartUp.h"
 #include "ui/AboutDialog.h"
@@ -11,6 +13,7 @@
 #include "ui/EngineSettingsDialog.h"
 #include "ui/GameClipboard.h"
 #include "ui/HintSearch.h"
+#include "ui/MoveListActions.h"
 #include "ui/MoveListView.h"
 #include "ui/MoveNavigation.h"
 #include "ui/ProgramIcon.h"
@@ -28,6 +31,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -75,6 +80,12 @@ MainFrame::MainFrame(ProgramState& state, QWidget* parent)
   // The hint's line in the status bar goes with its arrow.
   view_->setHintCleared([this] { clearHintText(); });
 
+  // Arrows and circles drawn on the board belong to the move on it, kept in its comment.
+  view_->setDrawnMarksChanged([this](const DrawnMarks& marks) {
+    const GameNode& node = controller_->gameLog().currentNode();
+    controller_->editRecord().SetComment(node, CommentWithMarks(node.comment, marks));
+    refreshMoveList();
+  });
   view_->setMoveHandler([this](int from, int to, int promotion) {
     hint_->cancel(); // a hint for the position before the move is of no use
     clearHintText();
@@ -89,6 +100,37 @@ MainFrame::MainFrame(ProgramState& state, QWidget* parent)
 
   chooseOpenPath = [this] { return askOpenPath(); };
   chooseSavePath = [this] { return askSavePath(); };
+  askSaveChanges = [this] {
+    HeldTasks held(*poster_);
+    QMessageBox box(QMessageBox::Question, WINDOW_TITLE, tr("Save changes to the game?"),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setDefaultButton(QMessageBox::Save);
+    const int answer = box.exec();
+    return answer == QMessageBox::Save      ? SaveChangesAnswer::Save
+           : answer == QMessageBox::Discard ? SaveChangesAnswer::Discard
+                                            : SaveChangesAnswer::Cancel;
+  };
+  askExistingFile = [this](const QString& path) {
+    HeldTasks held(*poster_);
+    QMessageBox box(QMessageBox::Question, WINDOW_TITLE,
+                    tr("%1 already exists.\n\nReplace the file with this game, or add the game at its end?")
+                        .arg(QFileInfo(path).fileName()),
+                    QMessageBox::Cancel, this);
+    QPushButton* add = box.addButton(tr("&Add to the file"), QMessageBox::AcceptRole);
+    QPushButton* replace = box.addButton(tr("&Replace the file"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(add);
+    box.exec();
+    return box.clickedButton() == add       ? ExistingFileAnswer::AddGame
+           : box.clickedButton() == replace ? ExistingFileAnswer::Replace
+                                            : ExistingFileAnswer::Cancel;
+  };
+  askRestore = [this] {
+    HeldTasks held(*poster_);
+    return QMessageBox::question(this, WINDOW_TITLE,
+                                 tr("Tarn did not stop normally last time.\n\nRestore the game that was in "
+                                    "progress?")) == QMessageBox::Yes;
+  };
+  controller_->editRecord().setNewMovesReplaceRest(state_.preferences.newMovesReplaceRest != 0);
   buildMoveList();
   buildMenus();
   addNavigationKeys();
@@ -160,6 +202,9 @@ void MainFrame::buildMenus() {
   QAction* highlightsAction = actions_.at(Command::Highlights);
   highlightsAction->setCheckable(true);
   highlightsAction->setChecked(state_.preferences.showHighlights != 0);
+  QAction* replaceAction = actions_.at(Command::NewMovesReplaceRest);
+  replaceAction->setCheckable(true);
+  replaceAction->setChecked(state_.preferences.newMovesReplaceRest != 0);
   QAction* moveListAction = actions_.at(Command::MoveList);
   moveListAction->setCheckable(true);
   moveListAction->setChecked(!moveListDock_->isHidden());
@@ -190,13 +235,14 @@ void MainFrame::run(Command command) {
   GameController& game = *controller_;
   switch (command) {
   case Command::NewGame:
-    game.OnNewGame();
-    // Unless the person kept the old game, the new one has no file yet.
-    if (game.gameLog().count() == 0) gameFile_.clear();
+    if (!confirmDiscard()) break;
+    controller_->StartNewGame();
+    gameFile_.clear();
+    gameChanged();
     break;
   case Command::OpenGame: {
     const QString path = chooseOpenPath();
-    if (!path.isEmpty()) openFile(path);
+    if (!path.isEmpty() && confirmDiscard()) openFile(path);
     break;
   }
   case Command::SaveGame: saveGame(gameFile_.isEmpty()); break;
@@ -204,8 +250,17 @@ void MainFrame::run(Command command) {
   case Command::CopyFen: copyFen(game, *QGuiApplication::clipboard()); break;
   case Command::CopyPgn: copyPgn(game, *QGuiApplication::clipboard()); break;
   case Command::Paste:
+    if (!confirmDiscard()) break;
     if (pasteGame(game, *QGuiApplication::clipboard())) gameFile_.clear();
+    gameChanged();
     break;
+  case Command::NewMovesReplaceRest: {
+    const bool replace = state_.preferences.newMovesReplaceRest == 0;
+    state_.preferences.newMovesReplaceRest = replace ? 1 : 0;
+    controller_->editRecord().setNewMovesReplaceRest(replace);
+    item->setChecked(replace);
+    break;
+  }
   case Command::Exit: close(); break;
   case Command::SelectPlayers: game.OnSelectPlayers(); break;
   case Command::TakeBackLast: game.TakeBackLast(); break;
@@ -332,34 +387,109 @@ bool MainFrame::openFile(const QString& path) {
     rememberFile(path);
     gameFile_ = isGameFile(path) ? QFileInfo(path).absoluteFilePath() : QString();
   }
+  gameChanged();
   return loaded;
 }
 
-bool MainFrame::saveFile(const QString& path) {
-  const bool saved = SaveGameFile(*controller_, path.trimmed().toStdString());
+bool MainFrame::saveFile(const QString& chosen) {
+  const QString path = chosen.trimmed();
+  SaveMode mode = SaveMode::WholeFile;
+  if (isGameFile(path)) {
+    // Into the game's own file the game goes back to its place; another
+    // file of games is replaced only when the person says so.
+    const std::filesystem::path source = controller_->gameSource().path;
+    std::error_code error;
+    const QFileInfo file(path);
+    if (!source.empty() && std::filesystem::equivalent(source, path.toStdString(), error)) {
+      mode = SaveMode::IntoItsPlace;
+    } else if (file.exists() && file.size() > 0) {
+      const ExistingFileAnswer answer = askExistingFile(path);
+      if (answer == ExistingFileAnswer::Cancel) return false;
+      mode = answer == ExistingFileAnswer::AddGame ? SaveMode::AddToFile : SaveMode::WholeFile;
+    }
+  }
+  const bool saved = SaveGameFile(*controller_, path.toStdString(), mode);
   // A position written to .fen or .epd leaves the game's own file as it was.
-  if (saved && isGameFile(path.trimmed())) gameFile_ = QFileInfo(path.trimmed()).absoluteFilePath();
+  if (saved && isGameFile(path)) gameFile_ = QFileInfo(path).absoluteFilePath();
+  gameChanged();
   return saved;
 }
 
 // Save writes the game's file again; Save As, and Save for a game without a file, ask where.
-void MainFrame::saveGame(bool askPath) {
+bool MainFrame::saveGame(bool askPath) {
   const QString path = askPath ? chooseSavePath() : gameFile_;
-  if (!path.isEmpty()) saveFile(path);
+  return !path.isEmpty() && saveFile(path);
 }
 
-// The caption names the engine's strength while it plays below its full strength.
+bool MainFrame::confirmDiscard() {
+  if (!controller_->gameLog().hasUnsavedChanges()) return true;
+  switch (askSaveChanges()) {
+  case SaveChangesAnswer::Save: return saveGame(gameFile_.isEmpty()) && !controller_->gameLog().hasUnsavedChanges();
+  case SaveChangesAnswer::Discard: return true;
+  case SaveChangesAnswer::Cancel: break;
+  }
+  return false;
+}
+
+void MainFrame::gameChanged() {
+  refreshTitle();
+  keepGameInProgress();
+  if (controller_) view_->showDrawnMarks(ReadDrawnMarks(controller_->gameLog().currentNode().comment));
+}
+
+QString MainFrame::recoveryFile() const {
+  return QString::fromStdString(programFile(state_.folder, RECOVERY_FILE_NAME).string());
+}
+
+// Only a game with something to lose is kept; one saved or untouched needs no copy.
+void MainFrame::keepGameInProgress() {
+  if (!controller_ || !keepingGame_) return;
+  if (!controller_->gameLog().hasUnsavedChanges() || controller_->gameLog().count() == 0) {
+    removeGameInProgress();
+    return;
+  }
+  replaceFile(recoveryFile().toStdString(), GamePgnText(*controller_));
+}
+
+void MainFrame::removeGameInProgress() { QFile::remove(recoveryFile()); }
+
+void MainFrame::offerRecovery() {
+  // From now on the game in progress is kept; until the offer, a kept game is not touched.
+  keepingGame_ = true;
+  QFile file(recoveryFile());
+  if (!file.exists()) return;
+  const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  file.close();
+  if (text.isEmpty() || !askRestore()) {
+    removeGameInProgress();
+    return;
+  }
+  if (OpenGameText(*controller_, text.toStdString(), "The game kept after the crash")) {
+    gameFile_.clear();
+    // Restored, it is still not saved anywhere.
+    controller_->editRecord().markChanged();
+  }
+  gameChanged();
+}
+
+// The caption names the engine's strength while it plays below its full
+// strength, then the game's file, with "*" while the game has changes not saved.
 void MainFrame::refreshTitle() {
   const int elo = state_.settings.strengthElo;
-  if (strengthLimited(elo))
-    setWindowTitle(QString("%1 (%2)").arg(WINDOW_TITLE, QString::fromStdString(strengthText(elo))));
-  else
-    setWindowTitle(WINDOW_TITLE);
+  QString title = WINDOW_TITLE;
+  if (strengthLimited(elo)) title = QString("%1 (%2)").arg(WINDOW_TITLE, QString::fromStdString(strengthText(elo)));
+  if (!gameFile_.isEmpty()) title += " - " + QFileInfo(gameFile_).fileName();
+  if (controller_ && controller_->gameLog().hasUnsavedChanges()) title += " *";
+  setWindowTitle(title);
 }
 
 void MainFrame::buildMoveList() {
   moveList_ = new MoveListView;
-  moveList_->setMoveChosen([this](int movesOnBoard) { goToMove(*controller_, movesOnBoard); });
+  moveList_->setMoveChosen([this](const GameNode& node) { goToNode(*controller_, node); });
+  moveList_->setTaskPoster(poster_.get());
+  moveList_->setMoveMenu([this](QMenu& menu, const GameNode& node) {
+    addMoveCommands(menu, node, {*controller_, this, [this] { refreshMoveList(); }});
+  });
   moveListDock_ = new QDockWidget(tr("Moves"), this);
   moveListDock_->setObjectName("moveList");
   // Shown and hidden only through View > Move List, so the menu and the profile always agree.
@@ -371,10 +501,11 @@ void MainFrame::buildMoveList() {
   refreshMoveList();
 }
 
+// After every move and every edit of the game: the list, the caption and the kept game follow.
 void MainFrame::refreshMoveList() {
   if (!controller_ || !moveList_) return;
-  const GameLog& log = controller_->gameLog();
-  moveList_->showGame(log, firstMoverOf(controller_->position().sideToMove, log.index()));
+  moveList_->showGame(controller_->gameLog());
+  gameChanged();
 }
 
 // Left, Right, Home and End step through the game wherever the focus is in the window.
@@ -390,6 +521,7 @@ void MainFrame::addNavigationKeys() {
 }
 
 void MainFrame::openRecentFile(const QString& path) {
+  if (!confirmDiscard()) return;
   if (openFile(path)) return;
   // A file that can no longer be read leaves the list.
   if (!QFileInfo(path).isReadable()) {
@@ -414,8 +546,8 @@ void MainFrame::rebuildRecentFiles() {
   for (std::size_t i = 0; i < paths.size(); ++i) {
     const QString path = QString::fromStdString(paths[i]);
     auto* entry = new QAction(fileMenu_);
-    setRecentFileAction(*entry, int(i), paths[i]);
     entry->setStatusTip(tr("Open this document"));
+    setRecentFileAction(*entry, int(i), paths);
     connect(entry, &QAction::triggered, this, [this, path] { openRecentFile(path); });
     fileMenu_->insertAction(recentEnd_, entry);
     recentActions_.append(entry);
@@ -442,6 +574,12 @@ QString MainFrame::askSavePath() {
 }
 
 void MainFrame::closeEvent(QCloseEvent* event) {
+  if (!confirmDiscard()) {
+    event->ignore();
+    return;
+  }
+  removeGameInProgress();
+  keepingGame_ = false; // nothing after the close may bring it back
   const QRect outer = frameGeometry();
   state_.settings.setWindowRect({outer.x(), outer.y(), outer.width(), outer.height()});
   event->accept();

@@ -32,6 +32,8 @@ class RecentFiles;
 class WindowDisplay;
 
 constexpr const char* WINDOW_TITLE = "Tarn 3.0";
+// The game in progress, kept in the program's folder until a normal exit.
+constexpr const char* RECOVERY_FILE_NAME = "game-in-progress.pgn";
 constexpr const char* OPEN_FILE_FILTER = "Game Files (*.pgn);;Position Files (*.fen);;EPD Files (*.epd)";
 
 class MainFrame final : public QMainWindow {
@@ -49,6 +51,12 @@ public:
   std::function<QString()> chooseSavePath;
   // The colour chooser of the Visual preferences dialog (empty: the platform's).
   std::function<std::optional<QColor>(QColor initial, QWidget* parent)> chooseColor;
+  // The questions about the game's file; the message boxes by default, tests put their own.
+  enum class SaveChangesAnswer { Save, Discard, Cancel };
+  std::function<SaveChangesAnswer()> askSaveChanges;
+  enum class ExistingFileAnswer { Replace, AddGame, Cancel };
+  std::function<ExistingFileAnswer(const QString& path)> askExistingFile;
+  std::function<bool()> askRestore; // restore the game a crash left behind?
 
   // File > Open with the path chosen (also a path named on the command
   // line): loads the game or position and shows it. True when loaded.
@@ -59,6 +67,15 @@ public:
   // The .pgn file the game was opened from or last saved to; empty for none
   // (a new game, a position, a pasted game).
   const QString& gameFile() const { return gameFile_; }
+  // Asks "Save changes to the game?" when the game has changes not saved, and
+  // saves when asked to. True when the game may go: nothing to lose, saved, or discarded.
+  bool confirmDiscard();
+  // The game in progress is kept in the program's folder after every move,
+  // so that a start after a crash can offer it back; a normal exit removes it.
+  QString recoveryFile() const;
+  // At start: offers the game a crash left behind, and loads it when wanted;
+  // from then on the game in progress is kept.
+  void offerRecovery();
   // Runs a menu command as if its item were chosen (disabled ones do nothing).
   void run(Command command);
 
@@ -88,7 +105,10 @@ private:
   void editVisualSettings();
   void editEngineSettings();
   void openRecentFile(const QString& path);
-  void saveGame(bool askPath);
+  bool saveGame(bool askPath);
+  void gameChanged(); // the caption's "*" and the kept game in progress follow the game
+  void keepGameInProgress();
+  void removeGameInProgress();
   void buildMoveList();
   void refreshTitle();
   void refreshMoveList();
@@ -118,6 +138,7 @@ private:
   QString gameFile_;
   QRect placement_;                  // the outer rectangle the window opened with
   bool framePlaced_ = false;         // the frame's size has been taken off the inside
+  bool keepingGame_ = false;         // the game in progress is kept (see offerRecovery)
   std::unique_ptr<HintSearch> hint_; // goes first: its worker posts to the poster
 };
 

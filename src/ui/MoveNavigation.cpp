@@ -25,6 +25,15 @@ void goToMove(GameController& game, int movesOnBoard) {
   }
 }
 
+void goToNode(GameController& game, const GameNode& node) {
+  const GameLog& log = game.gameLog();
+  if (!node.isRoot() && log.lineIndexOf(node) < 0) {
+    goToMove(game, std::min(log.index(), log.sharedMoves(node)));
+    if (!game.SelectLine(node)) return; // a take back was refused
+  }
+  goToMove(game, node.ply());
+}
+
 void stepBack(GameController& game) { goToMove(game, game.gameLog().index() - 1); }
 
 void stepForward(GameController& game) { goToMove(game, game.gameLog().index() + 1); }

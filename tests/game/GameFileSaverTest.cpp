@@ -139,3 +139,78 @@ TEST_F(GameFileSaverTest, AFailedWriteIsReportedToTheCaller) {
 
 } // namespace
 } // namespace tarn
+
+namespace tarn {
+namespace {
+
+// Three games, laid out as other programs write them (a BOM-free file with a
+// comment, a blank-line-free junction and Windows line ends in the last).
+const std::string FIRST = "[Event \"One\"]\n[White \"A\"]\n\n1. e4 {open} e5 (1... c5) 2. Nf3 1-0\n\n";
+const std::string SECOND = "[Event \"Two\"]\n[White \"B\"]\n[Black \"C\"]\n\n1. d4 d5 2. c4 *\n";
+const std::string THIRD = "[Event \"Three\"]\r\n\r\n1. c4 $1 e5 1/2-1/2\r\n";
+
+TEST_F(GameFileSaverTest, SavingAGameOfAFileOfManyKeepsEveryOtherGameByteForByte) {
+  const auto path = folder / "many.pgn";
+  writeFile(path, FIRST + SECOND + THIRD);
+  display.gameChoice = 1;
+  ASSERT_TRUE(OpenGameFile(controller(), path));
+  EXPECT_EQ(controller().gameSource().gameNumber, 2);
+  Play({"e7e6"});
+  ASSERT_TRUE(SaveGameFile(controller(), path, SaveMode::IntoItsPlace));
+  EXPECT_TRUE(display.boxes.empty());
+  EXPECT_FALSE(controller().gameLog().hasUnsavedChanges());
+
+  const std::string text = readFile(path);
+  ASSERT_EQ(text.rfind(FIRST, 0), 0u) << text;
+  ASSERT_TRUE(text.ends_with(THIRD)) << text;
+  const std::string saved = text.substr(FIRST.size(), text.size() - FIRST.size() - THIRD.size());
+  EXPECT_EQ(saved, "[Event \"Two\"]\n[White \"B\"]\n[Black \"C\"]\n\n1. d4 d5 2. c4 e6 *\n\n");
+
+  // Saved again into the same place after one more move, and read back.
+  Play({"b1c3"});
+  ASSERT_TRUE(SaveGameFile(controller(), path, SaveMode::IntoItsPlace));
+  ASSERT_TRUE(OpenGameFile(controller(), path));
+  EXPECT_EQ(RecordedMoves(), (std::vector<std::string>{"d2d4", "d7d5", "c2c4", "e7e6", "b1c3"}));
+  const std::string again = readFile(path);
+  EXPECT_EQ(again.rfind(FIRST, 0), 0u);
+  EXPECT_TRUE(again.ends_with(THIRD));
+}
+
+TEST_F(GameFileSaverTest, AFileChangedOnDiskIsSavedIntoOnlyWhenThePersonSaysSo) {
+  const auto path = folder / "many.pgn";
+  writeFile(path, FIRST + SECOND + THIRD);
+  display.gameChoice = 1;
+  ASSERT_TRUE(OpenGameFile(controller(), path));
+  Play({"e7e6"});
+  // Someone else puts a game in front: the second game is no longer where it was read.
+  const std::string changed = "[Event \"Zero\"]\n\n1. a3 *\n\n" + FIRST + SECOND + THIRD;
+  writeFile(path, changed);
+
+  display.yesNoAnswer = MessageAnswer::No;
+  EXPECT_FALSE(SaveGameFile(controller(), path, SaveMode::IntoItsPlace));
+  ASSERT_EQ(display.texts().size(), 1u);
+  EXPECT_NE(display.texts()[0].find("has changed on disk"), std::string::npos);
+  EXPECT_EQ(readFile(path), changed);
+
+  // Yes: the game goes at the end, and nothing of the file is lost.
+  display.yesNoAnswer = MessageAnswer::Yes;
+  ASSERT_TRUE(SaveGameFile(controller(), path, SaveMode::IntoItsPlace));
+  const std::string text = readFile(path);
+  EXPECT_EQ(text.rfind(changed, 0), 0u);
+  EXPECT_NE(text.find("1. d4 d5 2. c4 e6 *", changed.size()), std::string::npos) << text;
+}
+
+TEST_F(GameFileSaverTest, AddingToAFileKeepsItsGamesAndWritesNoPlayersFile) {
+  const auto path = folder / "many.pgn";
+  writeFile(path, FIRST + SECOND);
+  Play({"g1f3"});
+  ASSERT_TRUE(SaveGameFile(controller(), path, SaveMode::AddToFile));
+  const std::string text = readFile(path);
+  EXPECT_EQ(text.rfind(FIRST + SECOND, 0), 0u);
+  EXPECT_NE(text.find("\n1. Nf3 *\n", FIRST.size() + SECOND.size()), std::string::npos) << text;
+  // A players file would speak for every game of the file.
+  EXPECT_FALSE(std::filesystem::exists(folder / "many.ext"));
+}
+
+} // namespace
+} // namespace tarn

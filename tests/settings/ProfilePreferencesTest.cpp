@@ -86,6 +86,7 @@ TEST(ProfilePreferences, EmptyProfileLoadsTheDefaultsAndSavesEveryEntry) {
                            text("Preferences", "Show Move List", "True"),
                            integer("Preferences", "Strength Elo", 0),
                            text("Preferences", "Show Highlights", "True"),
+                           text("Preferences", "New Moves Replace Rest", "False"),
                        });
 }
 
@@ -237,6 +238,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {text("Preferences", "Show Highlights", "False")},
                     [](const ProfilePreferences& p) { EXPECT_EQ(p.showHighlights, 0); },
                     {text("Preferences", "Show Highlights", "False")},
+                    {}},
+        ProfileCase{"NewMovesReplaceTheRest",
+                    {text("Preferences", "New Moves Replace Rest", "True")},
+                    [](const ProfilePreferences& p) { EXPECT_EQ(p.newMovesReplaceRest, 1); },
+                    {text("Preferences", "New Moves Replace Rest", "True")},
                     {}}),
     [](const ::testing::TestParamInfo<ProfileCase>& info) { return std::string(info.param.name); });
 

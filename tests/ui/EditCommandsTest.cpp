@@ -22,9 +22,9 @@ namespace {
 
 class EditCommandsTest : public test::WindowTest {
 protected:
-  std::string fen() { return WriteFen(game().position(), true); }
+  std::string fen() { return game().positionFen(); }
   void newGame() {
-    if (game().gameLog().count() > 0) answers.thenPress(QMessageBox::Yes); // "Lose current game?"
+    frame().askSaveChanges = [] { return MainFrame::SaveChangesAnswer::Discard; };
     frame().run(Command::NewGame);
   }
   QClipboard& clipboard() { return *QGuiApplication::clipboard(); }
@@ -62,9 +62,9 @@ TEST_F(EditCommandsTest, CopiedGamesAndPositionsComeBackThroughPaste) {
       EXPECT_EQ(fen(), copiedFen);
       EXPECT_EQ(game().gameLog().count(), 0);
     } else {
-      // The tags Save writes: the players' captions, today's date.
-      EXPECT_NE(text.find("[White \"" + state->settings.playerCaption(WHITE, true) + "\"]"), std::string::npos);
-      EXPECT_NE(text.find("[Black \"" + state->settings.playerCaption(BLACK, true) + "\"]"), std::string::npos);
+      // A game read from a file keeps its own tags.
+      EXPECT_EQ(text.rfind("[Event \"t\"]\n", 0), 0u) << text;
+      EXPECT_EQ(text.find("[White \""), std::string::npos) << text;
       // Pasting replays the whole record, as opening a game does.
       EXPECT_EQ(record(), copiedRecord);
       EXPECT_EQ(game().gameLog().index(), int(copiedRecord.size()));

@@ -165,7 +165,7 @@ TEST_F(MainFrameTest, ShortGameAgainstTheEngineThroughTheBoard) {
   EXPECT_TRUE(answers.unexpected.empty());
 }
 
-// A search that ends while "Lose current game?" is open waits until the box is answered.
+// A search that ends while "Save changes to the game?" is open waits until the box is answered.
 TEST_F(MainFrameTest, SearchCompletionWaitsForAnOpenDialog) {
   drag(E2, E4); // the engine starts its reply at once
   ASSERT_EQ(game().gameLog().count(), 1);
@@ -175,7 +175,7 @@ TEST_F(MainFrameTest, SearchCompletionWaitsForAnOpenDialog) {
     // Long enough for a search of one ply to end and post its move.
     QTest::qWait(500);
     pliesWhileOpen = game().gameLog().count();
-    qobject_cast<QMessageBox*>(&box)->button(QMessageBox::No)->click();
+    qobject_cast<QMessageBox*>(&box)->button(QMessageBox::Cancel)->click();
   });
   frame().run(Command::NewGame);
   EXPECT_EQ(pliesWhileOpen, 1);
@@ -195,8 +195,7 @@ TEST_F(MainFrameTest, SavesAndOpensGamesThroughTheChosenPaths) {
   ASSERT_TRUE(QFile::exists(pgn));
   ASSERT_TRUE(QFile::exists(position));
 
-  answers.thenPress(QMessageBox::Yes); // "Lose current game?"
-  frame().run(Command::NewGame);
+  frame().run(Command::NewGame); // the game is saved: nothing to ask
   EXPECT_EQ(game().gameLog().count(), 0);
 
   frame().chooseOpenPath = [&] { return pgn; };

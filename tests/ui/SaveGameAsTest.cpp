@@ -48,9 +48,12 @@ TEST_F(SaveGameAsTest, SaveAsThenSaveWritesToTheNewFile) {
   EXPECT_EQ(frame().gameFile(), nextPath);
 
   playFromFile("longer.pgn", "[Event \"t\"]\n\n1. e4 e5 2. Nf3 *\n");
-  // The opened file is now the game's: Save writes it without asking.
+  // The opened file is now the game's: Save writes it without asking for a
+  // path, but it has changed on disk since, so it asks before writing.
   std::ofstream(path("longer.pgn").toStdString(), std::ios::trunc) << "";
+  answers.thenPress(QMessageBox::Yes);
   frame().run(Command::SaveGame);
+  EXPECT_EQ(answers.texts.size(), 1u);
   EXPECT_EQ(asked, 1);
   EXPECT_TRUE(holdsMove(path("longer.pgn"), "2. Nf3"));
   EXPECT_FALSE(holdsMove(path("copy.pgn"), "Nf3"));
@@ -75,8 +78,7 @@ TEST_F(SaveGameAsTest, APositionFileANewGameAndACancelLeaveNoFileToSaveTo) {
   frame().run(Command::SaveGameAs);
   EXPECT_EQ(frame().gameFile(), path("game.pgn"));
 
-  // A new game has no file yet: Save asks.
-  answers.thenPress(QMessageBox::Yes); // "Lose current game?"
+  // A new game has no file yet: Save asks. The game was saved: New game asks nothing.
   frame().run(Command::NewGame);
   EXPECT_TRUE(frame().gameFile().isEmpty());
   asked = 0;
@@ -91,12 +93,16 @@ TEST_F(SaveGameAsTest, APositionFileANewGameAndACancelLeaveNoFileToSaveTo) {
   EXPECT_TRUE(answers.unexpected.empty());
 }
 
-// Keeping the old game when asked "Lose current game?" keeps its file too.
-TEST_F(SaveGameAsTest, AnswerNoToNewGameKeepsTheFile) {
+// Keeping the old game when asked "Save changes to the game?" keeps its file too.
+TEST_F(SaveGameAsTest, CancelToNewGameKeepsTheGameAndItsFile) {
   playFromFile("kept.pgn", "[Event \"t\"]\n\n1. c4 *\n");
-  answers.thenPress(QMessageBox::No);
+  state->settings.players[BLACK].whoPlays = PlayerSettings::PERSON;
+  drag(E7, E5);
+  ASSERT_EQ(game().gameLog().count(), 2);
+  answers.thenPress(QMessageBox::Cancel);
   frame().run(Command::NewGame);
   EXPECT_EQ(frame().gameFile(), path("kept.pgn"));
+  EXPECT_EQ(game().gameLog().count(), 2);
   EXPECT_TRUE(answers.unexpected.empty());
 }
 

@@ -9,10 +9,13 @@
 #include "board/EngineMoveText.h"
 #include "board/Tables.h"
 #include "settings/StartUp.h"
+#include "ui/BoardDrawer.h"
+#include "ui/BoardView.h"
 #include "ui/MainFrame.h"
 #include "ui/ModalAnswerer.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +67,15 @@ protected:
     const QString path = folder.filePath("game.pgn");
     std::ofstream(path.toStdString(), std::ios::binary) << pgn;
     ASSERT_TRUE(frame().openFile(path));
+  }
+  // A person's move dragged on the main board, from square to square.
+  void drag(int from, int to) {
+    BoardView& view = frame().view();
+    const QPoint start = view.mainDrawer().squareRect(from).center(), end = view.mainDrawer().squareRect(to).center();
+    QTest::mousePress(&view, Qt::LeftButton, {}, start);
+    QTest::mouseMove(&view, (start + end) / 2);
+    QTest::mouseMove(&view, end);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, end);
   }
   // The game's record as engine moves ("e2e4"), taken-back moves included.
   std::vector<std::string> record() {

@@ -1,0 +1,136 @@
+// A game's changes are never lost unasked: the caption shows them, New game,
+// Open, Paste and Exit ask to save them (and only then), and a game in
+// progress comes back after a crash.
+
+#include "board/Fen.h"
+#include "game/GameController.h"
+#include "ui/WindowTestFixture.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+namespace tarn {
+namespace {
+
+class UnsavedGameTest : public test::WindowTest {
+protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    state->settings.players[BLACK].whoPlays = PlayerSettings::PERSON; // two people at the board
+    frame().askSaveChanges = [this] {
+      ++asked;
+      return answer;
+    };
+    frame().chooseSavePath = [this] { return folder.filePath("saved.pgn"); };
+  }
+  bool closeWindow() {
+    QCloseEvent event;
+    QCoreApplication::sendEvent(&frame(), &event);
+    return event.isAccepted();
+  }
+
+  int asked = 0;
+  MainFrame::SaveChangesAnswer answer = MainFrame::SaveChangesAnswer::Cancel;
+};
+
+TEST_F(UnsavedGameTest, TheCaptionNamesTheFileAndMarksChanges) {
+  EXPECT_EQ(frame().windowTitle(), "Tarn 3.0");
+  openGame("[Event \"t\"]\n\n1. e4 e5 *\n");
+  EXPECT_EQ(frame().windowTitle(), "Tarn 3.0 - game.pgn");
+  drag(G1, F3);
+  EXPECT_EQ(frame().windowTitle(), "Tarn 3.0 - game.pgn *");
+  frame().run(Command::SaveGame);
+  EXPECT_EQ(frame().windowTitle(), "Tarn 3.0 - game.pgn");
+  // Stepping through the game changes nothing to save.
+  frame().run(Command::TakeBackLast);
+  EXPECT_EQ(frame().windowTitle(), "Tarn 3.0 - game.pgn");
+}
+
+// Each command that replaces the game asks only when something would be lost.
+TEST_F(UnsavedGameTest, TheQuestionComesOnlyWithUnsavedMoves) {
+  QGuiApplication::clipboard()->setText("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
+  const std::pair<const char*, std::function<bool()>> commands[] = {
+      {"New game", [this] { return frame().run(Command::NewGame), true; }},
+      {"Paste", [this] { return frame().run(Command::Paste), true; }},
+      {"Exit", [this] { return closeWindow(); }},
+  };
+  for (const auto& [name, run] : commands) {
+    SCOPED_TRACE(name);
+    frame().run(Command::NewGame);
+    asked = 0;
+    // Untouched: goes without a question.
+    EXPECT_TRUE(run());
+    EXPECT_EQ(asked, 0);
+
+    frame().run(Command::NewGame);
+    drag(E2, E4);
+    answer = MainFrame::SaveChangesAnswer::Cancel;
+    asked = 0;
+    run();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(game().gameLog().count(), 1) << "Cancel keeps the game";
+
+    // Discard lets it go; the next command asks nothing more.
+    answer = MainFrame::SaveChangesAnswer::Discard;
+    EXPECT_TRUE(run());
+    EXPECT_EQ(asked, 2);
+  }
+}
+
+TEST_F(UnsavedGameTest, SaveAnsweredSavesThenGoesOn) {
+  drag(D2, D4);
+  answer = MainFrame::SaveChangesAnswer::Save;
+  frame().run(Command::NewGame);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(game().gameLog().count(), 0);
+  QFile saved(folder.filePath("saved.pgn"));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(saved.readAll().contains("1. d4 *"));
+
+  // A finished and saved game is not asked about either.
+  openGame("[Event \"t\"]\n\n1. f3 e5 2. g4 Qh4# 0-1\n");
+  asked = 0;
+  EXPECT_TRUE(closeWindow());
+  EXPECT_EQ(asked, 0);
+}
+
+TEST_F(UnsavedGameTest, AGameInProgressComesBackAfterACrash) {
+  frame().offerRecovery(); // as at every start: nothing to offer yet
+  drag(E2, E4);
+  drag(C7, C5);
+  const QString kept = frame().recoveryFile();
+  ASSERT_TRUE(QFile::exists(kept));
+  const std::string fen = WriteFen(game().position(), false);
+  // A crash: the window goes without closing. The next start, with a fresh record, offers the game.
+  frame_.reset();
+  state->gameRecord.Clear();
+  bool offered = false;
+  frame().askRestore = [&offered] { return offered = true; };
+  frame().offerRecovery();
+  EXPECT_TRUE(offered);
+  EXPECT_TRUE(answers.texts.empty()) << answers.texts.front();
+
+  EXPECT_EQ(record(), (std::vector<std::string>{"e2e4", "c7c5"}));
+  EXPECT_EQ(WriteFen(game().position(), false), fen);
+  EXPECT_TRUE(game().gameLog().hasUnsavedChanges()) << "restored, it is still not saved";
+
+  // A normal exit removes it; the next start offers nothing.
+  answer = MainFrame::SaveChangesAnswer::Discard;
+  frame().askSaveChanges = [this] { return answer; };
+  ASSERT_TRUE(closeWindow());
+  EXPECT_FALSE(QFile::exists(kept));
+  frame_.reset();
+  state->gameRecord.Clear();
+  offered = false;
+  frame().askRestore = [&offered] { return offered = true; };
+  frame().offerRecovery();
+  EXPECT_FALSE(offered);
+}
+
+} // namespace
+} // namespace tarn
