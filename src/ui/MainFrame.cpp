@@ -418,7 +418,15 @@ bool MainFrame::saveFile(const QString& chosen) {
 // Save writes the game's file again; Save As, and Save for a game without a file, ask where.
 bool MainFrame::saveGame(bool askPath) {
   const QString path = askPath ? chooseSavePath() : gameFile_;
-  return !path.isEmpty() && saveFile(path);
+  if (path.isEmpty()) return false;
+  const QFileInfo chosen(path.trimmed());
+  if (askPath && !isGameFile(chosen.filePath()) && chosen.exists()) {
+    HeldTasks held(*poster_);
+    if (QMessageBox::question(this, WINDOW_TITLE, tr("%1 already exists.\n\nReplace it?").arg(chosen.fileName())) !=
+        QMessageBox::Yes)
+      return false;
+  }
+  return saveFile(path);
 }
 
 bool MainFrame::confirmDiscard() {
@@ -565,6 +573,8 @@ QString MainFrame::askSavePath() {
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilters({"Game Files (*.pgn)", "Position Files (*.fen)", "EPD Files (*.epd)"});
   dialog.setDefaultSuffix("pgn");
+  // An existing game file gets its own question (replace it, or add the game to it): see saveGame.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
   // The suffix follows the type chosen, so "game" saved as a position becomes game.fen.
   connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
     dialog.setDefaultSuffix(filter.contains("*.fen") ? "fen" : filter.contains("*.epd") ? "epd" : "pgn");

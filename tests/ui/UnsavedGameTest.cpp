@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace tarn {
 namespace {
 
@@ -97,6 +99,52 @@ TEST_F(UnsavedGameTest, SaveAnsweredSavesThenGoesOn) {
   asked = 0;
   EXPECT_TRUE(closeWindow());
   EXPECT_EQ(asked, 0);
+}
+
+TEST_F(UnsavedGameTest, SaveAsOntoAGameFileAsksToReplaceItOrAddTheGame) {
+  const QString other = folder.filePath("other.pgn");
+  const std::string kept = "[Event \"Kept\"]\n\n1. c4 *\n";
+  const auto contents = [&other] {
+    QFile file(other);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+  };
+  std::ofstream(other.toStdString(), std::ios::binary) << kept;
+  frame().chooseSavePath = [&other] { return other; };
+  drag(D2, D4);
+  MainFrame::ExistingFileAnswer choice = MainFrame::ExistingFileAnswer::Cancel;
+  int asked = 0;
+  frame().askExistingFile = [&](const QString&) {
+    ++asked;
+    return choice;
+  };
+
+  frame().run(Command::SaveGameAs);
+  EXPECT_EQ(contents(), kept) << "Cancel writes nothing";
+  choice = MainFrame::ExistingFileAnswer::AddGame;
+  frame().run(Command::SaveGameAs);
+  const std::string added = contents();
+  EXPECT_EQ(added.rfind(kept, 0), 0u) << added;
+  EXPECT_NE(added.find("1. d4 *"), std::string::npos) << added;
+  EXPECT_FALSE(game().gameLog().hasUnsavedChanges());
+
+  // The file is now the game's own: Save puts it back into its place, asking nothing.
+  drag(D7, D5);
+  frame().run(Command::SaveGame);
+  EXPECT_EQ(asked, 2);
+  const std::string saved = contents();
+  EXPECT_EQ(saved.rfind(kept, 0), 0u) << saved;
+  EXPECT_NE(saved.find("1. d4 d5 *"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("1. d4 *"), std::string::npos) << saved;
+
+  frame().chooseSavePath = [this] { return folder.filePath("third.pgn"); };
+  std::ofstream(folder.filePath("third.pgn").toStdString(), std::ios::binary) << kept;
+  choice = MainFrame::ExistingFileAnswer::Replace;
+  frame().run(Command::SaveGameAs);
+  QFile third(folder.filePath("third.pgn"));
+  ASSERT_TRUE(third.open(QIODevice::ReadOnly));
+  const std::string replaced = third.readAll().toStdString();
+  EXPECT_EQ(replaced.find("Kept"), std::string::npos) << replaced;
+  EXPECT_NE(replaced.find("1. d4 d5 *"), std::string::npos) << replaced;
 }
 
 TEST_F(UnsavedGameTest, AGameInProgressComesBackAfterACrash) {
