@@ -33,6 +33,16 @@ int MoveMarkFromText(std::string_view text) {
   return NO_MOVE_MARK;
 }
 
+GameNode::~GameNode() {
+  std::vector<std::unique_ptr<GameNode>> pending = std::move(children);
+  while (!pending.empty()) {
+    std::unique_ptr<GameNode> node = std::move(pending.back());
+    pending.pop_back();
+    for (auto& child : node->children) pending.push_back(std::move(child));
+    node->children.clear();
+  }
+}
+
 int GameNode::moveMark() const {
   for (const int nag : nags)
     if (nag > NO_MOVE_MARK && nag <= MOVE_MARK_LAST) return nag;

@@ -53,6 +53,13 @@ std::string_view MoveMarkText(int mark);
 int MoveMarkFromText(std::string_view text);
 
 struct GameNode {
+  GameNode() = default;
+  GameNode(GameNode&&) = default;
+  GameNode& operator=(GameNode&&) = default;
+  // Takes the moves after it apart one by one: a game of many thousand moves
+  // would otherwise be destroyed by one nested call per move.
+  ~GameNode();
+
   MoveRecord record;         // empty at the root
   std::string commentBefore; // before the move; written for the first move of a line
   std::string comment;       // after the move; at the root, the comment before the game's first move

@@ -300,9 +300,31 @@ std::string readLineComment(std::istream& in) {
 struct LineState {
   const GameNode* node;
   Position board;
+  Position before;            // the board before the line's last move
   bool hasMove = false;       // a move of this line has been read
   std::string pendingComment; // read before the line's next move
 };
+
+// Variations nested deeper than this are skipped whole: no real game comes
+// near it, and a damaged file cannot make the reading slow or deep.
+constexpr std::size_t VARIATION_DEPTH_LIMIT = 64;
+
+// After its "(": the rest of a variation, nested ones and comments included.
+void skipVariation(std::istream& in) {
+  for (int depth = 1; depth > 0;) {
+    const int c = in.get();
+    if (c == END_OF_STREAM) return;
+    if (c == '{')
+      while (in.peek() != END_OF_STREAM && in.get() != '}') {
+      }
+    else if (c == ';')
+      skipLine(in);
+    else if (c == '(')
+      ++depth;
+    else if (c == ')')
+      --depth;
+  }
+}
 
 } // namespace
 
@@ -336,7 +358,7 @@ bool LoadPgnGame(Position& position, std::istream& in, GameLog& log, std::stream
   log.setStart(position.sideToMove, fen.empty() ? FenCounters() : ReadFenCounters(fen));
 
   std::vector<LineState> open; // the lines a "(" left, innermost last
-  LineState line{&log.root(), position, false, {}};
+  LineState line{&log.root(), position, position, false, {}};
   std::string text;
   const auto finish = [&] {
     log.ResetLine();
@@ -388,18 +410,14 @@ bool LoadPgnGame(Position& position, std::istream& in, GameLog& log, std::stream
     }
     if (next == '(') {
       in.get();
-      if (!line.hasMove) {
+      if (!line.hasMove || open.size() >= VARIATION_DEPTH_LIMIT) {
         messages.unrecognized("(");
+        if (line.hasMove) skipVariation(in);
         continue;
       }
       // An alternative to the last move: from the position before it.
-      const GameNode* alternativeTo = line.node;
       open.push_back(line);
-      Position before = position;
-      std::vector<const GameNode*> path;
-      for (const GameNode* n = alternativeTo->parent; !n->isRoot(); n = n->parent) path.push_back(n);
-      for (auto step = path.rbegin(); step != path.rend(); ++step) MakeMove(before, (*step)->record.move);
-      line = LineState{alternativeTo->parent, std::move(before), false, {}};
+      line = LineState{line.node->parent, line.before, line.before, false, {}};
       continue;
     }
     if (next == ')') {
@@ -423,6 +441,7 @@ bool LoadPgnGame(Position& position, std::istream& in, GameLog& log, std::stream
       GameNode& node = log.AddMove(*line.node, line.board, move, MoveToSan(line.board, move));
       node.commentBefore = std::move(line.pendingComment);
       line.pendingComment.clear();
+      line.before = line.board;
       MakeMove(line.board, move);
       line.node = &node;
       line.hasMove = true;
@@ -432,7 +451,7 @@ bool LoadPgnGame(Position& position, std::istream& in, GameLog& log, std::stream
     case TOKEN_RESULT: {
       // A result glued to the ")" that closes variations: "1-0)".
       const auto closing = std::count(text.begin(), text.end(), ')');
-      if (closing > 0 || !open.empty()) {
+      if (!open.empty()) {
         for (auto n = closing; n > 0 && !open.empty(); --n) {
           line = std::move(open.back());
           open.pop_back();

@@ -126,6 +126,28 @@ TEST(GameRoundTrip, AGameStartingWithBlackIsNumberedFromItsFen) {
   EXPECT_NE(text.find("\n41... Kf6 42. b8=Q g1=Q+ *\n"), std::string::npos) << text;
 }
 
+// Damaged or hostile files: a game of a hundred thousand moves, and variations
+// nested far deeper than any real game's, read and go without trouble.
+TEST(GameRoundTrip, HugeGamesAndDeepNestingReadSafely) {
+  std::string shuffles = "[Event \"E\"]\n\n";
+  for (int i = 0; i < 25000; ++i) shuffles += "Nf3 Nf6 Ng1 Ng8 ";
+  ReadGame huge;
+  Read(shuffles + "*", huge);
+  EXPECT_EQ(huge.log.count(), 100000);
+
+  std::string nested = "[Event \"E\"]\n\n1. e4 e5 ";
+  for (int i = 0; i < 5000; ++i) nested += "(1... d5 ";
+  nested += std::string(5000, ')') + " 2. Nf3 *";
+  ReadGame deep;
+  Read(nested, deep);
+  EXPECT_EQ(deep.log.count(), 3);
+  EXPECT_EQ(deep.messages.unrecognizedCount(), 1); // the first "(" too deep; its whole text is skipped
+  const std::string written = PgnText(deep.log, "W", "B", "", PgnDate{2026, 1, 2});
+  ReadGame again;
+  Read(written, again);
+  EXPECT_EQ(DescribeTree(again.log), DescribeTree(deep.log));
+}
+
 // A record played move by move, for the edits.
 class GameTreeEdits : public ::testing::Test {
 protected:
