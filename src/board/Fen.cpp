@@ -6,6 +6,8 @@
 #include <cctype>
 #include <istream>
 #include <ostream>
+#include <string>
+#include <utility>
 
 namespace tarn {
 
@@ -29,20 +31,21 @@ private:
   std::size_t at_ = 0;
 };
 
-bool fail(std::string& error, const char* reason) {
-  error = reason;
+bool fail(std::string& error, std::string reason) {
+  error = std::move(reason);
   return false;
 }
 
-// Rows that end early leave their remaining squares empty; a row that counts
-// past its eighth square is malformed (it would spill into the next rank).
+// Each rank names exactly eight squares: one that counts past its eighth
+// would spill into the next rank, one that stops short leaves squares unsaid.
 bool readPlacement(FenReader& in, Position& p, std::string& error) {
   for (int row = 0; row < 8; ++row) {
-    const int rowEnd = 8 * row + 8;
-    int index = 8 * row;
+    const int rank = 8 - row;
+    const int rowStart = 8 * row, rowEnd = rowStart + 8;
+    int index = rowStart;
     for (;;) {
       const char c = in.peek();
-      if (isBlank(c)) return true; // rows not yet read stay empty
+      if (isBlank(c)) break;
       in.next();
       if (c == '/') break;
       if (c >= '0' && c <= '9') {
@@ -60,6 +63,11 @@ bool readPlacement(FenReader& in, Position& p, std::string& error) {
       if (index >= rowEnd) return fail(error, "Invalid FEN: a rank has more than eight squares.");
       p.board[index++] = PieceCode(makePiece(white ? WHITE : BLACK, type));
     }
+    if (index < rowEnd)
+      return fail(error, "Invalid FEN: rank " + std::to_string(rank) + " has " + std::to_string(index - rowStart) +
+                             " squares.");
+    if (rank > 1 && isBlank(in.peek()))
+      return fail(error, "Invalid FEN: rank " + std::to_string(rank - 1) + " is missing.");
   }
   return true;
 }

@@ -14,11 +14,12 @@ namespace tarn {
 
 // Sets the position from FEN text. Returns 1 on success; on failure returns 0
 // and leaves the position as it was. Rejected: bad characters, a missing
-// field, a rank of more than eight squares, not exactly one king per side, more
-// than sixteen pieces of a side, pawns on the first or last rank, the side not
-// to move in check, and an en-passant square off the rank that fits the side
-// to move. Repeated castling letters count once. Castling rights whose king or rook is not on its
-// home square, and an en-passant square with no pawn to take, are dropped.
+// field, a missing rank or one of other than eight squares, not exactly one
+// king per side, more than sixteen pieces of a side, pawns on the first or
+// last rank, the side not to move in check, and an en-passant square off the
+// rank that fits the side to move. Repeated castling letters count once.
+// Castling rights whose king or rook is not on its home square, and an
+// en-passant square with no pawn to take, are dropped.
 int SetFromFen(Position& position, std::string_view text);
 // Like SetFromFen, and on failure also writes a one-line reason.
 int SetFromFen(Position& position, std::string_view text, std::string& error);

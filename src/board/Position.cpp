@@ -91,6 +91,7 @@ void Position::Recompute() {
   }
   key = ComputeKey();
   pawnKey = ComputePawnKey();
+  setupKey = key;
   reversibleCount = 0;
 }
 

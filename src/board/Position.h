@@ -48,6 +48,9 @@ public:
   int reversibleCount; // plies since the last pawn move, capture or castling (null moves count)
   // The key of every position reached by a move since the last set-up.
   std::vector<Key> keyHistory;
+  // The key of the set-up position itself, which comes before keyHistory's
+  // first entry: repetition scans that reach past that entry compare with it.
+  Key setupKey;
 
   // Bitboards, each a pair [black, white].
   Bitboard pawns[2];
@@ -66,7 +69,8 @@ public:
   // Sets up the start position and empties the key history.
   void SetStartPosition();
   // Rebuilds bitboards, material, pawn counts, king squares and keys from
-  // `board` and `sideToMove`; reversibleCount becomes 0.
+  // `board` and `sideToMove`; the position becomes the set-up one (setupKey)
+  // and reversibleCount becomes 0. The caller empties the key history.
   void Recompute();
   Key ComputeKey() const;
   Key ComputePawnKey() const;

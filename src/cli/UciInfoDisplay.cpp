@@ -43,10 +43,10 @@ std::string lineMoves(const SearchStats& stats) {
 
 } // namespace
 
-// The same depth, score and bound with one line a part of the other (a
-// re-search that ended where it began, shown with a shorter or longer tail)
-// says nothing new.
-bool UciInfoDisplay::repeats(const ShownLine& earlier, const ShownLine& latest) {
+// The same depth, score and bound with one line a part of the other: a new
+// best move reported again at the end of its depth, or a re-search that
+// ended where it began, shown with a shorter or longer tail.
+bool UciInfoDisplay::sameFinding(const ShownLine& earlier, const ShownLine& latest) {
   if (earlier.depth != latest.depth || earlier.value != latest.value || earlier.bound != latest.bound) return false;
   const std::string& shorter = earlier.moves.size() < latest.moves.size() ? earlier.moves : latest.moves;
   const std::string& longer = earlier.moves.size() < latest.moves.size() ? latest.moves : earlier.moves;
@@ -63,8 +63,8 @@ std::string ProgressLine(const SearchStats& stats, std::int64_t elapsedMicroseco
   std::ostringstream line;
   // No table bases: tbhits is always 0, but GUIs expect the field.
   line << "info " << lineContent(stats) << " nodes " << stats.num_nodes << " nps "
-       << nodesPerSecond(stats.num_nodes, elapsedMicroseconds) << " hashfull " << stats.hash_full << " tbhits 0 time "
-       << elapsedMicroseconds / MICROSECONDS_PER_MS;
+       << nodesPerSecond(stats.num_nodes, elapsedMicroseconds) << " hashfull " << stats.hash_current
+       << " tbhits 0 time " << elapsedMicroseconds / MICROSECONDS_PER_MS;
   const std::string moves = lineMoves(stats);
   if (!moves.empty()) line << " pv " << moves;
   return line.str();
@@ -74,6 +74,7 @@ void UciInfoDisplay::startSearch() {
   std::lock_guard guard(mutex_);
   start_ = std::chrono::steady_clock::now();
   shown_.clear();
+  held_.clear();
   firstLine_[0] = firstLine_[1] = NO_MOVE;
 }
 
@@ -86,41 +87,54 @@ Move UciInfoDisplay::expectedReply(const Move& best) const {
   return SameMove(firstLine_[0], best) ? firstLine_[1] : NO_MOVE;
 }
 
+void UciInfoDisplay::finishSearch() {
+  std::lock_guard guard(mutex_);
+  writeHeldLine();
+}
+
+void UciInfoDisplay::writeHeldLine() {
+  if (held_.empty()) return;
+  output_.line(held_);
+  held_.clear();
+}
+
+// Lines are written under the lock, so that a held line and the one after it
+// keep their order whichever thread writes them.
 void UciInfoDisplay::showProgress(const SearchStats& stats) {
-  std::string line;
-  {
-    std::lock_guard guard(mutex_);
-    const std::size_t index = std::size_t(std::max(stats.multipv, 1) - 1);
-    if (shown_.size() <= index) shown_.resize(index + 1);
-    ShownLine latest{stats.depth, stats.value, stats.bound, lineMoves(stats) + ' '};
-    if (repeats(shown_[index], latest)) return;
-    shown_[index] = std::move(latest);
-    if (index == 0) {
-      firstLine_[0] = stats.best_line[0];
-      firstLine_[1] = stats.best_line[0].isNull() ? NO_MOVE : stats.best_line[1];
-    }
-    line = ProgressLine(stats, elapsedMicroseconds());
+  std::lock_guard guard(mutex_);
+  const std::size_t index = std::size_t(std::max(stats.multipv, 1) - 1);
+  if (shown_.size() <= index) shown_.resize(index + 1);
+  ShownLine latest{stats.depth, stats.value, stats.bound, stats.num_nodes, lineMoves(stats) + ' '};
+  const ShownLine& earlier = shown_[index];
+  const bool same = sameFinding(earlier, latest);
+  // Already written, and nothing searched or read since.
+  if (same && (held_.empty() || heldIndex_ != index) && earlier.nodes == latest.nodes &&
+      latest.moves.size() <= earlier.moves.size())
+    return;
+  // The held line is replaced by its own later report, which has the counts
+  // and the line its depth ended with; anything else is news and lets it go.
+  if (!(same && heldIndex_ == index)) writeHeldLine();
+  shown_[index] = std::move(latest);
+  if (index == 0) {
+    firstLine_[0] = stats.best_line[0];
+    firstLine_[1] = stats.best_line[0].isNull() ? NO_MOVE : stats.best_line[1];
   }
-  output_.line(line);
+  held_ = ProgressLine(stats, elapsedMicroseconds());
+  heldIndex_ = index;
 }
 
 void UciInfoDisplay::showNodes(std::uint64_t nodes) {
-  std::int64_t elapsed;
-  {
-    std::lock_guard guard(mutex_);
-    elapsed = elapsedMicroseconds();
-  }
+  std::lock_guard guard(mutex_);
+  writeHeldLine();
+  const std::int64_t elapsed = elapsedMicroseconds();
   output_.line("info nodes " + std::to_string(nodes) + " nps " + std::to_string(nodesPerSecond(nodes, elapsed)) +
                " time " + std::to_string(elapsed / MICROSECONDS_PER_MS));
 }
 
 void UciInfoDisplay::showCurrentMove(const Move& move, int number, int depth) {
-  std::int64_t elapsed;
-  {
-    std::lock_guard guard(mutex_);
-    elapsed = elapsedMicroseconds();
-  }
-  if (elapsed < CURRENT_MOVE_AFTER_US) return;
+  std::lock_guard guard(mutex_);
+  if (elapsedMicroseconds() < CURRENT_MOVE_AFTER_US) return;
+  writeHeldLine();
   output_.line("info depth " + std::to_string(depth) + " currmove " + MoveToEngineText(move) + " currmovenumber " +
                std::to_string(number));
 }

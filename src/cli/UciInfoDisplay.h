@@ -2,8 +2,15 @@
 
 // The "info" lines a GUI shows while the engine searches: one line per new
 // best line (depth, selective depth, line number, score and bound, nodes,
-// speed, table fill, time and the line itself), the node count once a
-// second, and the root move being searched once a search has run a second.
+// speed, the table's share filled by this search, time and the line itself),
+// the node count once a second, and the root move being searched once a
+// search has run a second. Entries of earlier searches are not counted as
+// filled: the search overwrites them first.
+//
+// A search reports a new best move at once and again, with more nodes, at
+// the end of its depth. So that such a line comes once, with the counts its
+// depth ended with, the latest line is held until the next report, the
+// once-a-second node count, a current move or the end of the search.
 
 #include "board/Move.h"
 #include "cli/UciOutput.h"
@@ -31,6 +38,8 @@ public:
   // Between searches: the clock of the lines starts now and the lines shown
   // so far are forgotten.
   void startSearch();
+  // The search has ended: the line still held is written (before the move).
+  void finishSearch();
   // The reply the engine expects to `best`, from the latest first line
   // shown; NO_MOVE when that line starts with another move or has one move.
   Move expectedReply(const Move& best) const;
@@ -44,16 +53,20 @@ private:
     int depth = 0;
     int value = 0;
     int bound = SCORE_EXACT;
+    std::uint64_t nodes = 0;
     std::string moves; // engine-form moves, each followed by a blank
   };
-  static bool repeats(const ShownLine& earlier, const ShownLine& latest);
+  static bool sameFinding(const ShownLine& earlier, const ShownLine& latest);
   std::int64_t elapsedMicroseconds() const;
+  void writeHeldLine(); // the caller holds mutex_
 
   UciOutput& output_;
   mutable std::mutex mutex_; // guards the members below
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  // Per line number, the last line shown: a report that repeats it is not shown.
+  // Per line number, the last line shown or held: a report that repeats it is not shown.
   std::vector<ShownLine> shown_;
+  std::string held_; // the latest line, not yet written; empty: none
+  std::size_t heldIndex_ = 0;
   Move firstLine_[2] = {NO_MOVE, NO_MOVE};
 };
 

@@ -283,6 +283,11 @@ bool UciSession::playBookMove(const GoParameters& parameters) {
   if (move.isNull()) return false;
   const std::string text = MoveToEngineText(move);
   output_.remark("book move " + text);
+  // An analysis pane shows only info lines: the book move comes as a line of its own.
+  SearchStats line;
+  line.depth = 1;
+  line.best_line[0] = move;
+  output_.line(ProgressLine(line, 0));
   std::lock_guard guard(mutex_);
   writeBestMove("bestmove " + text);
   return true;
@@ -468,6 +473,7 @@ void UciSession::writeBestMove(const std::string& text) {
 
 // On the search worker: the search has ended.
 void UciSession::onSearchComplete(const Move& best) {
+  display_.finishSearch();
   std::string text = "bestmove " + (best.isNull() ? std::string(NO_MOVE_TEXT) : MoveToEngineText(best));
   Move reply = NO_MOVE;
   if (!best.isNull() && SameMove(stats_.best_line[0], best)) reply = stats_.best_line[1];

@@ -4,6 +4,7 @@
 #include "engine/EvaluationTables.h"
 #include "engine/MaterialCounts.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace tarn {
@@ -35,10 +36,14 @@ bool fiftyMovesOrDeadPosition(const Position& position) {
 bool isRepetitionDraw(const Position& position, int ply, int& repetitions) {
   repetitions = 0;
   const auto& history = position.keyHistory;
-  // history[last] is the position itself; d plies earlier is history[last - d].
-  const int last = int(history.size()) - 1;
-  for (int d = 2; d < position.reversibleCount && d <= last; d += 2) {
-    if (history[last - d] != position.key) continue;
+  // history[last] is the position itself and d plies earlier is history[last - d];
+  // the set-up position, size plies back, is not in the history. Positions
+  // before the last irreversible move (reversibleCount back) cannot recur.
+  const int size = int(history.size());
+  const int reach = std::min(position.reversibleCount, size);
+  for (int d = 2; d <= reach; d += 2) {
+    const Key earlier = d < size ? history[size - 1 - d] : position.setupKey;
+    if (earlier != position.key) continue;
     ++repetitions;
     if (repetitions == 2) return true;
     if (d < ply) return true;

@@ -6,7 +6,8 @@
 // side well ahead avoids the draw and a side well behind seeks it.
 //
 // Repetitions are found in the position's keyHistory, whose last entry is the
-// key of the position itself once a move has been made since the set-up.
+// key of the position itself once a move has been made since the set-up, and
+// in its setupKey, the position before the history's first entry.
 
 #include "board/Position.h"
 #include "engine/SearchContext.h"
@@ -14,7 +15,8 @@
 namespace tarn {
 
 // The repetition scan: compares the position's key with the positions 2, 4,
-// 6, ... plies earlier since the last irreversible move. True at the second
+// 6, ... plies earlier back to the one the last irreversible move reached, or
+// back to the set-up position when there was none. True at the second
 // earlier occurrence (threefold), or at the first when it lies fewer than
 // `ply` plies back (inside the current search path). `repetitions` is the
 // number of earlier occurrences seen (0 or 1 when it returns false).

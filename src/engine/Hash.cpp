@@ -2,6 +2,7 @@
 
 #include "platform/MessageSink.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -15,6 +16,9 @@ constexpr int INSERT_CHECK_LINE = 53;
 constexpr int INSERT_ENTRY_CHECK_LINE = 83;
 // Items examined by one replacing insert.
 constexpr int REPLACEMENT_SCAN = 4;
+// permilleOfAge looks at the buckets with room for about this many entries.
+constexpr std::uint64_t AGE_SAMPLE = 1000;
+constexpr std::uint64_t PER_MILLE = 1000;
 } // namespace
 
 void ReportAssertionFailure(const char* condition, const char* file, int line) {
@@ -135,6 +139,21 @@ InsertResult HashTable::insertEntry(const TTEntry& entry) {
   *static_cast<TTEntry*>(victimBlock->items[victimSlot]) = entry;
   victimBlock->keys[victimSlot] = entry.key;
   return REPLACED;
+}
+
+int HashTable::permilleOfAge(std::uint8_t age) const {
+  if (my_size == 0 || capacity == 0) return 0;
+  // Keys spread evenly over the buckets, so the first ones stand for the table.
+  const std::uint64_t perBucket = std::max<std::uint64_t>(capacity / my_size, 1);
+  const auto sampled = std::uint32_t(std::min<std::uint64_t>(my_size, (AGE_SAMPLE + perBucket - 1) / perBucket));
+  std::uint64_t found = 0;
+  for (std::uint32_t i = 0; i < sampled; ++i)
+    for (const NodeBlock* block = buckets[i].head; block; block = block->next)
+      for (int slot = block->begin; slot < block->end; ++slot)
+        if (static_cast<const TTEntry*>(block->items[slot])->age == age) ++found;
+  const std::uint64_t sampledRoom = std::max<std::uint64_t>(std::uint64_t(capacity) * sampled / my_size, 1);
+  // One bucket's chain may hold more than its share.
+  return int(std::min(found * PER_MILLE / sampledRoom, PER_MILLE));
 }
 
 void HashTable::clear() {

@@ -92,6 +92,10 @@ public:
   InsertResult insertEntry(const TTEntry& entry);
   // Forgets every item (without touching them); the buckets become empty.
   void clear();
+  // Per mille of the capacity held by transposition entries (the items must
+  // be TTEntry) of generation `age`, estimated from the first buckets, which
+  // have room for about a thousand entries.
+  int permilleOfAge(std::uint8_t age) const;
 
   std::uint32_t size() const { return my_size; }
   std::uint32_t itemCapacity() const { return capacity; }

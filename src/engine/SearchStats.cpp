@@ -19,6 +19,7 @@ void SearchStats::resetStats() {
   multipv = 1;
   bound = SCORE_EXACT;
   hash_full = 0;
+  hash_current = 0;
 }
 
 bool SearchStats::appendMoveText(const char* text) {

@@ -46,6 +46,7 @@ struct SearchStats {
   int multipv = 1;         // the root line this report is about, 1 for the best
   int bound = SCORE_EXACT; // whether `value` is exact or only a bound (an aspiration fail)
   int hash_full = 0;       // per mille of the transposition table in use
+  int hash_current = 0;    // per mille of the table holding entries this search wrote
 
   SearchStats() { resetStats(); }
   // Empties the record; `score` keeps its value.

@@ -590,6 +590,7 @@ void Searcher::updateStats(int alpha, int beta) {
   else
     stats->bound = SCORE_EXACT;
   stats->hash_full = table_ ? int(std::uint64_t(table_->itemCount()) * PER_MILLE / table_->itemCapacity()) : 0;
+  stats->hash_current = table_ ? table_->permilleOfAge(age) : 0;
   if (!(root_score == alpha && iteration > 0)) stats->score = root_score;
   stats->result = root_status;
   if (stopped.load()) return;

@@ -105,11 +105,31 @@ bool GameController::ended(int result) const {
          (result == RESULT_RESIGNS && services_.settings.canResign);
 }
 
-bool GameController::gameOver() const { return ended(stats_.result); }
+bool GameController::gameOver() const { return ended(stats_.result) || !finalResult_.empty(); }
+
+std::string GameController::gameOverText() const {
+  const std::string result = finalResult_.empty() ? std::string("1/2-1/2") : finalResult_;
+  return "The game is over: " + result + ". Take back a move or start a new game.";
+}
+
+void GameController::moveIfTarnsTurn() {
+  if (!movesAtOnce_ || !engineToMove() || gameOver() || searchInProgress_) return;
+  services_.display.clockSwitchTo(position_.sideToMove);
+  Compute();
+}
+
+void GameController::leaveGameOver() {
+  finalResult_.clear();
+  if (ended(stats_.result)) stats_.result = RESULT_NORMAL;
+}
 
 // Step by step: a person's move, then the engine's answer when it is to move.
 void GameController::OnLButtonUp(const Move& move) {
   if (!personPlays(position_.sideToMove)) return;
+  if (gameOver()) {
+    services_.display.setStatusText(gameOverText());
+    return;
+  }
   if (move.from == NO_SQUARE || !IsLegalMove(position_, move.from, move.to)) return;
   // IsLegalMove tests a promotion as a queen; the chosen piece must be a real promotion piece.
   if (move.kind == MOVE_PROMOTION && (move.promotion < KNIGHT || move.promotion > QUEEN)) return;
@@ -127,6 +147,7 @@ bool GameController::OnUserMove(int from, int to, int promotion) {
 }
 
 void GameController::Compute() {
+  if (gameOver()) return; // an ended game gets no more moves
   const int side = position_.sideToMove;
   const PlayerSettings& player = playerOf(side);
 
@@ -306,9 +327,7 @@ void GameController::OnSearchComplete(bool makeMove) {
 
   ShowResult();
 
-  const int result = stats_.result;
-  if (!personPlays(next) && result != RESULT_MATED && result != RESULT_STALEMATE && result != RESULT_DRAWN &&
-      result != RESULT_RESIGNS) {
+  if (!personPlays(next) && !gameOver()) {
     // The next engine move follows once the move has been shown.
     const unsigned generation = generation_;
     services_.display.afterMoveAnimation(WAIT_MOVE_ANIMATION, [weak = std::weak_ptr<GameController*>(self_),
@@ -375,6 +394,11 @@ void GameController::ShowResult() {
   }
   services_.display.showMessageLine(announcement.text);
   if (!announcement.record.empty()) services_.gameLog.SetLastResult(announcement.record);
+  // A result recorded, or a search that ended the game, ends it: no more moves.
+  if (!announcement.record.empty())
+    finalResult_ = announcement.record;
+  else if (ended(stats_.result))
+    finalResult_ = "1/2-1/2";
   if (announcement.stopClock) services_.display.clockStop();
 }
 
@@ -422,6 +446,7 @@ void GameController::TakeBackLast() {
   if (searchInProgress_) searcher_->requestStop(0);
   if (services_.gameLog.index() == 0) return;
   ++generation_;
+  leaveGameOver();
   const MoveRecord& record = services_.gameLog.CurrentRecord();
   services_.display.startMoveAnimation(position_, record.move, false);
   UnmakeMove(position_, record.move, record.undo);
@@ -517,6 +542,7 @@ void GameController::ResetGame(ResetReason reason) {
   services_.display.clockStop();
   stats_.resetStats();
   stats_.score = 0;
+  finalResult_.clear();
   searchInProgress_ = false;
   moveText_.clear();
   lastTimeLimit_ = 0;
@@ -547,6 +573,7 @@ void GameController::OnNewGame() {
   if (searchInProgress_) stopSearch(WAIT_NEW_GAME);
   position_.SetStartPosition();
   ResetGame(RESET_NEW_GAME);
+  moveIfTarnsTurn();
 }
 
 void GameController::LoadGame(LoadedGame& game) {
@@ -596,6 +623,7 @@ void GameController::StartNewGame() {
   CancelSearch(WAIT_NEW_GAME);
   position_.SetStartPosition();
   ResetGame(RESET_NEW_GAME);
+  moveIfTarnsTurn();
 }
 
 void GameController::OnSelectPlayers() {
@@ -603,7 +631,8 @@ void GameController::OnSelectPlayers() {
   if (!services_.display.selectPlayers(players)) return;
   services_.settings.players = players;
   services_.display.showCaptions(shownPlayers());
-  if (!personPlays(position_.sideToMove)) {
+  // Select players has always let Tarn take up the side to move at once.
+  if (!personPlays(position_.sideToMove) && !gameOver()) {
     services_.display.clockSwitchTo(position_.sideToMove);
     Compute();
   }
@@ -612,9 +641,14 @@ void GameController::OnSelectPlayers() {
 void GameController::OnSwitchSides() {
   std::swap(services_.settings.players[BLACK], services_.settings.players[WHITE]);
   services_.display.showCaptions(shownPlayers());
+  moveIfTarnsTurn();
 }
 
 void GameController::OnTarnToMove() {
+  if (gameOver()) {
+    services_.display.setStatusText(gameOverText());
+    return;
+  }
   services_.display.clockSwitchTo(position_.sideToMove);
   if (personPlays(position_.sideToMove))
     services_.display.messageBox(NOT_TARNS_TURN, MESSAGE_CAPTION, MessageButtons::Ok, MessageIcon::Information);

@@ -209,8 +209,17 @@ public:
   const Searcher& searcher() const { return *searcher_; }
   // The side to move is played by the engine.
   bool engineToMove() const;
-  // The last search (or book move) ended the game: mate, stalemate, draw or resignation.
+  // The game has ended: the last search (or book move) found mate, stalemate,
+  // a draw or a resignation, or a result was announced. Moves are then
+  // refused and Tarn plays no more, until a take back, a new game or another
+  // game loaded.
   bool gameOver() const;
+  // What a move refused after the end says ("The game is over: 1-0. ...").
+  std::string gameOverText() const;
+  // When set, Tarn starts its move at once whenever a new game, Switch sides
+  // or Select players leaves it to move (off: only "Tarn to move" starts it).
+  void setMovesAtOnce(bool atOnce) { movesAtOnce_ = atOnce; }
+  bool movesAtOnce() const { return movesAtOnce_; }
 
 private:
   class Progress; // posts the worker's progress to the owner's thread
@@ -263,7 +272,11 @@ private:
   std::shared_ptr<GameController*> self_; // posted tasks run only while the controller lives
   GameFileSource gameSource_;
   FenCounters pendingStartCounters_; // of the next position set up (a FEN file's)
-  bool namesFromTags_ = false;       // a game read without a players file shows its tags' players
+  void moveIfTarnsTurn();
+  void leaveGameOver();
+  std::string finalResult_; // the result announced; the game is over while it is set
+  bool movesAtOnce_ = false;
+  bool namesFromTags_ = false; // a game read without a players file shows its tags' players
 };
 
 } // namespace tarn

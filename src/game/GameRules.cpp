@@ -4,6 +4,8 @@
 #include "board/MakeMove.h"
 #include "board/MoveGeneration.h"
 
+#include <algorithm>
+
 namespace tarn {
 
 bool IsLegalMove(const Position& position, int from, int to) {
@@ -27,13 +29,15 @@ bool IsLegalMove(const Position& position, int from, int to) {
 
 bool isThreefoldRepetition(const Position& position) {
   const auto& keys = position.keyHistory;
-  const int reversible = position.reversibleCount;
-  if (reversible <= 2 || keys.empty()) return false;
-  const Key current = position.key;
-  const int last = int(keys.size()) - 1;
+  // The position d plies back is keys[size - 1 - d], the set-up one is size
+  // plies back; nothing before the last irreversible move can recur.
+  const int size = int(keys.size());
+  const int reach = std::min(position.reversibleCount, size);
   int repeats = 0;
-  for (int distance = 2; distance < reversible && last - distance >= 0; distance += 2)
-    if (keys[std::size_t(last - distance)] == current && ++repeats == 2) return true;
+  for (int distance = 2; distance <= reach; distance += 2) {
+    const Key earlier = distance < size ? keys[std::size_t(size - 1 - distance)] : position.setupKey;
+    if (earlier == position.key && ++repeats == 2) return true;
+  }
   return false;
 }
 

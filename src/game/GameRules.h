@@ -11,8 +11,9 @@ namespace tarn {
 // range and an empty origin.
 bool IsLegalMove(const Position& position, int from, int to);
 // True when the current position has occurred twice before since the last
-// irreversible move (its key appears twice among the keys of the same side
-// to move in the key history).
+// irreversible move, that move's own position and the set-up position
+// included (its key appears twice among the earlier keys of the same side to
+// move, setupKey and the key history).
 bool isThreefoldRepetition(const Position& position);
 
 } // namespace tarn

@@ -300,7 +300,6 @@ std::string readLineComment(std::istream& in) {
 struct LineState {
   const GameNode* node;
   Position board;
-  Position before;            // the board before the line's last move
   bool hasMove = false;       // a move of this line has been read
   std::string pendingComment; // read before the line's next move
 };
@@ -358,7 +357,7 @@ bool LoadPgnGame(Position& position, std::istream& in, GameLog& log, std::stream
   log.setStart(position.sideToMove, fen.empty() ? FenCounters() : ReadFenCounters(fen));
 
   std::vector<LineState> open; // the lines a "(" left, innermost last
-  LineState line{&log.root(), position, position, false, {}};
+  LineState line{&log.root(), position, false, {}};
   std::string text;
   const auto finish = [&] {
     log.ResetLine();
@@ -415,9 +414,12 @@ bool LoadPgnGame(Position& position, std::istream& in, GameLog& log, std::stream
         if (line.hasMove) skipVariation(in);
         continue;
       }
-      // An alternative to the last move: from the position before it.
-      open.push_back(line);
-      line = LineState{line.node->parent, line.before, line.before, false, {}};
+      // An alternative to the last move: from the position before it, which
+      // the move's own undo state gives back.
+      Position before = line.board;
+      UnmakeMove(before, line.node->record.move, line.node->record.undo);
+      open.push_back(std::move(line));
+      line = LineState{open.back().node->parent, std::move(before), false, {}};
       continue;
     }
     if (next == ')') {
@@ -441,7 +443,6 @@ bool LoadPgnGame(Position& position, std::istream& in, GameLog& log, std::stream
       GameNode& node = log.AddMove(*line.node, line.board, move, MoveToSan(line.board, move));
       node.commentBefore = std::move(line.pendingComment);
       line.pendingComment.clear();
-      line.before = line.board;
       MakeMove(line.board, move);
       line.node = &node;
       line.hasMove = true;

@@ -195,6 +195,7 @@ ProfilePreferences ProfilePreferences::load(const ProfileStore& store) {
   preferences.strengthElo = read.integer(PREFERENCES_SECTION, "Strength Elo", 0);
   preferences.showHighlights = read.flag(PREFERENCES_SECTION, "Show Highlights");
   preferences.newMovesReplaceRest = read.flag(PREFERENCES_SECTION, "New Moves Replace Rest", false);
+  preferences.tarnMovesAtOnce = read.flag(PREFERENCES_SECTION, "Tarn Moves At Once");
   return preferences;
 }
 
@@ -233,6 +234,7 @@ void ProfilePreferences::save(ProfileStore& store) const {
   write.integer(PREFERENCES_SECTION, "Strength Elo", strengthElo);
   write.flag(PREFERENCES_SECTION, "Show Highlights", showHighlights);
   write.flag(PREFERENCES_SECTION, "New Moves Replace Rest", newMovesReplaceRest);
+  write.flag(PREFERENCES_SECTION, "Tarn Moves At Once", tarnMovesAtOnce);
 }
 
 std::array<std::int32_t, ProfilePreferences::ADVANCED_OPTION_COUNT> ProfilePreferences::advancedOptions() const {

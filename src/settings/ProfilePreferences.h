@@ -92,6 +92,9 @@ struct ProfilePreferences {
   // Play > New moves replace the rest of the game: a move played before the
   // game's end drops the moves after it instead of starting a variation.
   std::int32_t newMovesReplaceRest = 0;
+  // Play > Tarn moves at once when it has the move: a new game, Switch sides
+  // or Select players that leaves Tarn to move starts its move.
+  std::int32_t tarnMovesAtOnce = 1;
 
   // Reads every value from the profile; a missing or unreadable entry gives its default.
   static ProfilePreferences load(const ProfileStore& store);

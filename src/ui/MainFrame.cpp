@@ -131,6 +131,7 @@ MainFrame::MainFrame(ProgramState& state, QWidget* parent)
                                     "progress?")) == QMessageBox::Yes;
   };
   controller_->editRecord().setNewMovesReplaceRest(state_.preferences.newMovesReplaceRest != 0);
+  controller_->setMovesAtOnce(state_.preferences.tarnMovesAtOnce != 0);
   buildMoveList();
   buildMenus();
   addNavigationKeys();
@@ -205,6 +206,9 @@ void MainFrame::buildMenus() {
   QAction* replaceAction = actions_.at(Command::NewMovesReplaceRest);
   replaceAction->setCheckable(true);
   replaceAction->setChecked(state_.preferences.newMovesReplaceRest != 0);
+  QAction* atOnceAction = actions_.at(Command::TarnMovesAtOnce);
+  atOnceAction->setCheckable(true);
+  atOnceAction->setChecked(state_.preferences.tarnMovesAtOnce != 0);
   QAction* moveListAction = actions_.at(Command::MoveList);
   moveListAction->setCheckable(true);
   moveListAction->setChecked(!moveListDock_->isHidden());
@@ -254,6 +258,13 @@ void MainFrame::run(Command command) {
     if (pasteGame(game, *QGuiApplication::clipboard())) gameFile_.clear();
     gameChanged();
     break;
+  case Command::TarnMovesAtOnce: {
+    const bool atOnce = state_.preferences.tarnMovesAtOnce == 0;
+    state_.preferences.tarnMovesAtOnce = atOnce ? 1 : 0;
+    controller_->setMovesAtOnce(atOnce);
+    item->setChecked(atOnce);
+    break;
+  }
   case Command::NewMovesReplaceRest: {
     const bool replace = state_.preferences.newMovesReplaceRest == 0;
     state_.preferences.newMovesReplaceRest = replace ? 1 : 0;

@@ -37,6 +37,7 @@ enum class Command {
   Highlights,
   Hint,
   NewMovesReplaceRest,
+  TarnMovesAtOnce,
 };
 
 struct MenuItem {
@@ -52,7 +53,7 @@ struct MenuItem {
 
 // The menus in the order of the menu bar. "View" has no mnemonic: Alt+V belongs to "Visual...";
 // nor has "Edit": Alt+E belongs to "Chess engine...".
-inline constexpr std::array<MenuItem, 26> MENU_ITEMS{{
+inline constexpr std::array<MenuItem, 27> MENU_ITEMS{{
     {Command::NewGame, "&File", "", "&New game", "Ctrl+N", "Start a new game", true, false},
     {Command::OpenGame, "&File", "", "&Open game...", "Ctrl+O", "Open an existing game from disk", true, false},
     {Command::SaveGame, "&File", "", "&Save game", "Ctrl+S", "Save the current game to disk", true, false},
@@ -75,6 +76,8 @@ inline constexpr std::array<MenuItem, 26> MENU_ITEMS{{
      true},
     {Command::NewMovesReplaceRest, "Play", "", "New moves replace the rest of the game", "",
      "A move played before the end of the game drops the moves after it instead of starting a variation", true, true},
+    {Command::TarnMovesAtOnce, "Play", "", "Tarn moves at once when it has the move", "",
+     "Tarn starts its move when a new game, Switch sides or Select players leaves it to move", true, false},
     {Command::StatusBar, "View", "", "&Status Bar", "", "Show or hide the status bar", true, false},
     {Command::MoveList, "View", "", "&Move List", "", "Show or hide the list of the game's moves", true, false},
     {Command::FlipBoard, "View", "", "&Flip Board", "Ctrl+F", "Turn the board round: Black at the bottom or White",

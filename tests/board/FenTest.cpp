@@ -87,9 +87,6 @@ TEST(SetFromFen, AcceptsLooseLayouts) {
     const char* fen;
     const char* written; // WriteFen of the result, without counters
   } cases[] = {
-      // Rows that end early, or are missing, stay empty.
-      {"k7/8/K7 w - -", "k7/8/K7/8/8/8/8/8 w - -"},
-      {"k2/8/K w - -", "k7/8/K7/8/8/8/8/8 w - -"},
       {"k7/8/K7/8/8/8/8/8 w - - 57 80", "k7/8/K7/8/8/8/8/8 w - -"},
       {"  \tk7/8/K7/8/8/8/8/8   b\t-  -", "k7/8/K7/8/8/8/8/8 b - -"},
       {"k7/8/K7/8/8/8/8/8 w - - trailing words are not read", "k7/8/K7/8/8/8/8/8 w - -"},
@@ -130,9 +127,19 @@ TEST(SetFromFen, RejectsBadTextAndLeavesThePositionAlone) {
       // A rank may not count past its eighth square, with digits or letters.
       {"9/k7/K7/8/8/8/8/8 w - -", "a rank has more than eight squares"},
       {"k7p/8/K7/8/8/8/8/8 w - -", "a rank has more than eight squares"},
-      {"k6/8/K7/8/8/8/8/8ppppppppp w - -", "a rank has more than eight squares"},
+      {"k7/8/K7/8/8/8/8/ppppppppp w - -", "a rank has more than eight squares"},
       {"k7/8/K7/8/8/8/8/99999999999999999999 w - -", "a rank has more than eight squares"},
       {"k7/8/K7/8/8/8/8/8p w - -", "a rank has more than eight squares"},
+      // Nor stop short of it, and none may be left out.
+      {"rnbqkbn/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - -", "rank 8 has 7 squares"},
+      {"k2/8/K7/8/8/8/8/8 w - -", "rank 8 has 3 squares"},
+      {"k7/8/K3P/8/8/8/8/8 w - -", "rank 6 has 5 squares"},
+      {"k7/8/K7//8/8/8/8 w - -", "rank 5 has 0 squares"},
+      {"k7/8/K7/8/8/8/8/7 w - -", "rank 1 has 7 squares"},
+      {"k7/8/K7/8/8/8/8/ w - -", "rank 1 is missing"},
+      {"k7/8/K7 w - -", "rank 5 is missing"},
+      {"k7/8/K7/8/8/8/8 w - -", "rank 1 is missing"},
+      {"k7/8/K7/8/8/8/8/\t8 w - -", "rank 1 is missing"},
       // Positions the rest of the program cannot play.
       {"8/8/K7/8/8/8/8/8 w - -", "each side must have exactly one king"},
       {"k7/8/8/8/8/8/8/8 w - -", "each side must have exactly one king"},
@@ -270,6 +277,8 @@ TEST(ReadFen, FailsOnBadTextAndKeepsThePosition) {
                              "\n",
                              "x7/8/8/8/8/8/8/8 w - -\n",
                              "7k/8/8/8/8/8/8/K7 w\n",
+                             "7k/8/8/8/8/8/8/K6 w - -\n",
+                             "7k/8/8/8/8/8/K7 w - - 0 1\n",
                              std::string(500, 'k') + " w - -\n",
                              "7k/8/8/8/8/8/8/K7 w - " + std::string(300, 'e')};
   for (const std::string& text : bad) {

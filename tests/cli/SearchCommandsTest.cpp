@@ -10,7 +10,7 @@ namespace {
 
 // The node count of `tarn-cli bench 5`. It changes only when the search or
 // the evaluation is meant to behave differently; record the new one then.
-constexpr unsigned long long BENCH_DEPTH_5_SIGNATURE = 444227;
+constexpr unsigned long long BENCH_DEPTH_5_SIGNATURE = 444162;
 
 struct CliRun {
   int status;

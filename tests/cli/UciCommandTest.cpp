@@ -251,6 +251,23 @@ constexpr const char* AFTER_E4_FEN = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQK
 // Slack over a node limit: the search looks at its budget every thousand nodes.
 constexpr long long NODE_CHECK_SLACK = 2000;
 
+// A book move is said in a remark and shown as a line of its own, before the
+// move, so that an analysis pane that shows only lines is not left empty.
+void expectBookMoveShown(const std::vector<std::string>& transcript) {
+  const auto best = linesStarting(transcript, "bestmove");
+  ASSERT_EQ(best.size(), 1u);
+  expectLegalBestMove(best[0], Position());
+  const std::string move = bestMoveOf(best[0]);
+  const auto remarks = linesStarting(transcript, "info string book move ");
+  ASSERT_EQ(remarks.size(), 1u);
+  EXPECT_EQ(remarks[0], "info string book move " + move);
+  const auto lines = linesStarting(transcript, "info depth ");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lineMoves(lines[0]), std::vector<std::string>{move}) << lines[0];
+  EXPECT_NE(lines[0].find(" score cp "), std::string::npos) << lines[0];
+  EXPECT_LT(indexOf(transcript, "info depth "), indexOf(transcript, "bestmove"));
+}
+
 // What a GUI sends, without waiting for answers, and what must come back.
 struct GuiExchange {
   const char* name;
@@ -435,13 +452,12 @@ const GuiExchange GUI_EXCHANGES[] = {
      {"setoption name OwnBook value true", "position startpos", "go wtime 60000 btime 60000"},
      "bestmove",
      1,
-     [](const std::vector<std::string>& transcript) {
-       const std::string best = linesStarting(transcript, "bestmove")[0];
-       expectLegalBestMove(best, Position());
-       const auto remarks = linesStarting(transcript, "info string book move ");
-       ASSERT_EQ(remarks.size(), 1u);
-       EXPECT_EQ(remarks[0], "info string book move " + bestMoveOf(best));
-     }},
+     expectBookMoveShown},
+    {"OwnBookAnswersAnAnalysisPaneWithALine",
+     {"setoption name OwnBook value true", "position startpos", "go movetime 1000"},
+     "bestmove",
+     1,
+     expectBookMoveShown},
 };
 
 INSTANTIATE_TEST_SUITE_P(Gui, UciExchange, testing::ValuesIn(GUI_EXCHANGES),

@@ -4,6 +4,8 @@
 
 #include "cli/UciSession.h"
 #include "board/EngineMoveText.h"
+#include "board/Fen.h"
+#include "board/MakeMove.h"
 #include "board/Position.h"
 #include "cli/UciGoParameters.h"
 #include "cli/UciInfoDisplay.h"
@@ -15,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,13 +40,14 @@ int countStarting(const std::vector<std::string>& lines, const std::string& pref
   return count;
 }
 
-// Feeds the lines to a session with instant searches, ends the input and
-// returns every line written. No sleeping: finish() returns once the last
-// search has answered.
-std::vector<std::string> runSession(const std::vector<std::string>& input) {
+// Feeds the lines to a session (with instant searches unless told otherwise),
+// ends the input and returns every line written. No sleeping: finish()
+// returns once the last search has answered.
+std::vector<std::string> runSession(const std::vector<std::string>& input,
+                                    UciSessionLimits limits = UciSessionLimits::InstantSearches()) {
   std::ostringstream out;
   {
-    UciSession session(out, UciSessionLimits::InstantSearches());
+    UciSession session(out, std::move(limits));
     for (const std::string& line : input)
       if (!session.handleLine(line)) break;
     session.finish();
@@ -106,6 +112,45 @@ TEST(UciSession, UnknownAndMalformedLinesGetOneInfoStringEach) {
   Position start;
   const std::string best = lines.back().substr(std::string("bestmove ").size(), 4);
   EXPECT_FALSE(ParseEngineMove(start, best).isNull()) << lines.back();
+}
+
+// The value after `word` in a line ("depth" in "info depth 5 ..."), -1 when it has none.
+long long fieldOf(const std::string& line, const std::string& word) {
+  std::istringstream words(line);
+  for (std::string each; words >> each;)
+    if (each == word) {
+      long long value = -1;
+      words >> value;
+      return value;
+    }
+  return -1;
+}
+
+// The moves after "pv", each followed by a blank; empty when the line has none.
+std::string pvOf(const std::string& line) {
+  const std::size_t at = line.find(" pv ");
+  return at == std::string::npos ? std::string() : line.substr(at + 4) + ' ';
+}
+
+// A long search fills the table; the next one starts with none of it counted
+// as its own, though the old entries are still there to be used.
+TEST(UciSession, HashFullCountsOnlyTheEntriesOfTheRunningSearch) {
+  UciSessionLimits limits;
+  const auto lines = runSession({"setoption name Hash value 1", "position startpos", "go nodes 300000",
+                                 "position startpos moves e2e4", "go depth 3"},
+                                std::move(limits));
+  const std::size_t firstMove = std::size_t(
+      std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("bestmove", 0) == 0; }) -
+      lines.begin());
+  ASSERT_LT(firstMove, lines.size());
+  std::vector<long long> before, after;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].rfind("info depth", 0) == 0) (i < firstMove ? before : after).push_back(fieldOf(lines[i], "hashfull"));
+  ASSERT_FALSE(before.empty());
+  ASSERT_FALSE(after.empty());
+  EXPECT_GT(before.back(), 500); // the first search filled most of the table
+  EXPECT_LT(after.front(), 50);
+  for (long long permille : after) EXPECT_LE(permille, 1000);
 }
 
 TEST(UciSession, PerftCountsEachMoveAndTheTotal) {
@@ -299,7 +344,7 @@ SearchStats statsWith(int depth, int value, std::uint64_t nodes, int bound = SCO
   stats.value = value;
   stats.num_nodes = nodes;
   stats.bound = bound;
-  stats.hash_full = 12;
+  stats.hash_current = 12;
   return stats;
 }
 
@@ -346,9 +391,166 @@ TEST(UciInfoDisplay, ARepeatedLineIsShownOnce) {
   display.showProgress(stats);
   stats.depth = 5;
   display.showProgress(stats);
+  display.finishSearch();
   const auto lines = splitLines(out.str());
   ASSERT_EQ(lines.size(), 4u) << out.str();
   EXPECT_EQ(display.expectedReply(stats.best_line[0]), NO_MOVE); // a line of one move has no reply
+}
+
+// What the display is told, in order: a report, or the once-a-second node count.
+struct Report {
+  int depth;
+  int value;
+  std::uint64_t nodes;
+  const char* moves; // empty for the node count
+  int bound = SCORE_EXACT;
+  int multipv = 1;
+};
+
+struct ReportCase {
+  const char* name;
+  std::vector<Report> reports;
+  std::vector<std::string> shown; // "depth nodes moves" per info line with a pv, "count" per node count line
+};
+
+class UciInfoDisplayReports : public testing::TestWithParam<ReportCase> {};
+
+TEST_P(UciInfoDisplayReports, EachFindingOnceWithTheCountsItsDepthEndedWith) {
+  const ReportCase& c = GetParam();
+  std::ostringstream out;
+  UciOutput output(out);
+  UciInfoDisplay display(output);
+  display.startSearch();
+  for (const Report& report : c.reports) {
+    if (!*report.moves) {
+      display.showNodes(report.nodes);
+      continue;
+    }
+    SearchStats stats = statsWith(report.depth, report.value, report.nodes, report.bound);
+    stats.multipv = report.multipv;
+    Position position;
+    std::istringstream moves(report.moves);
+    int count = 0;
+    for (std::string text; moves >> text; ++count) {
+      stats.best_line[count] = ParseEngineMove(position, text);
+      MakeMove(position, stats.best_line[count]);
+    }
+    stats.best_line[count] = NO_MOVE;
+    display.showProgress(stats);
+  }
+  display.finishSearch();
+  std::vector<std::string> shown;
+  for (const std::string& line : splitLines(out.str())) {
+    const std::string moves = pvOf(line);
+    shown.push_back(moves.empty()
+                        ? "count"
+                        : std::to_string(fieldOf(line, "depth")) + ' ' + std::to_string(fieldOf(line, "nodes")) + ' ' +
+                              moves.substr(0, moves.size() - 1));
+  }
+  EXPECT_EQ(shown, c.shown) << out.str();
+}
+
+const ReportCase REPORT_CASES[] = {
+    {"NewBestMoveThenTheEndOfItsDepth", {{1, 19, 2, "g1f3"}, {1, 19, 21, "g1f3"}}, {"1 21 g1f3"}},
+    {"TheEndOfTheDepthReadsAShorterLine",
+     {{1, 19, 2, "g1f3 b8c6 b1c3"}, {1, 19, 21, "g1f3 b8c6"}, {2, 0, 94, "g1f3 b8c6"}},
+     {"1 21 g1f3 b8c6", "2 94 g1f3 b8c6"}},
+    {"TheSameReportTwice", {{4, 20, 1000, "e2e4"}, {4, 20, 1000, "e2e4"}}, {"4 1000 e2e4"}},
+    {"ABoundIsNews", {{5, 20, 1000, "e2e4", SCORE_LOWER_BOUND}, {5, 20, 1500, "e2e4"}}, {"5 1000 e2e4", "5 1500 e2e4"}},
+    {"ANewBestMoveWithinADepth",
+     {{4, 20, 1000, "e2e4"}, {4, 30, 2000, "d2d4"}, {4, 30, 3000, "d2d4 d7d5"}},
+     {"4 1000 e2e4", "4 3000 d2d4 d7d5"}},
+    {"EveryLineNumber",
+     {{3, 20, 500, "e2e4", SCORE_EXACT, 1},
+      {3, 10, 500, "d2d4", SCORE_EXACT, 2},
+      {4, 20, 900, "e2e4", SCORE_EXACT, 1},
+      {4, 10, 900, "d2d4", SCORE_EXACT, 2}},
+     {"3 500 e2e4", "3 500 d2d4", "4 900 e2e4", "4 900 d2d4"}},
+    // A line already out before the count still gets its depth's last counts.
+    {"TheNodeCountLetsTheHeldLineGo",
+     {{6, 20, 1000, "e2e4"}, {0, 0, 1500, ""}, {6, 20, 2000, "e2e4"}, {6, 20, 2000, "e2e4"}},
+     {"6 1000 e2e4", "count", "6 2000 e2e4"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sequences, UciInfoDisplayReports, testing::ValuesIn(REPORT_CASES),
+                         [](const testing::TestParamInfo<ReportCase>& info) { return info.param.name; });
+
+// Hands every report of a real search to the display and keeps the last one of each depth.
+class LastReportOfEachDepth final : public SearchDisplay {
+public:
+  explicit LastReportOfEachDepth(UciInfoDisplay& display) : display_(display) {}
+  void showProgress(const SearchStats& stats) override {
+    display_.showProgress(stats);
+    if (stats.multipv == 1) last[stats.depth] = stats;
+  }
+  void showNodes(std::uint64_t) override {}
+  std::map<int, SearchStats> last;
+
+private:
+  UciInfoDisplay& display_;
+};
+
+// "depth D multipv M score S [bound]": what a line found, without its counters.
+std::string findingOf(const std::string& line) {
+  std::string finding = line.substr(0, line.find(" nodes "));
+  const std::size_t selective = finding.find(" seldepth ");
+  if (selective != std::string::npos) finding.erase(selective, finding.find(" multipv ") - selective);
+  return finding;
+}
+
+TEST(UciInfoDisplay, RealSearchesShowEachDepthOnceEndingWithItsFinalReport) {
+  struct Case {
+    const char* fen;
+    int multiPv;
+  };
+  const Case cases[] = {
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 1},
+      {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", 1},
+      {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 1},
+      {"8/8/4k3/8/2p5/8/B2P2K1/8 w - - 0 1", 1},
+      {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", 3},
+  };
+  auto searcher = std::make_unique<Searcher>();
+  for (const Case& c : cases) {
+    Position start;
+    ASSERT_TRUE(SetFromFen(start, c.fen)) << c.fen;
+    searcher->clearTable();
+    for (int plies = 1; plies <= 6; ++plies) {
+      std::ostringstream out;
+      UciOutput output(out);
+      UciInfoDisplay display(output);
+      LastReportOfEachDepth reports(display);
+      SearchRequest request = DepthRequest(start, plies);
+      request.display = &reports;
+      request.multi_pv = c.multiPv;
+      display.startSearch();
+      searcher->think(request);
+      display.finishSearch();
+
+      std::vector<std::string> lines;
+      for (const std::string& line : splitLines(out.str()))
+        if (!pvOf(line).empty()) lines.push_back(line);
+      ASSERT_FALSE(lines.empty()) << c.fen;
+      for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::string earlier = pvOf(lines[i - 1]), later = pvOf(lines[i]);
+        const bool oneLinePartOfTheOther = earlier.rfind(later, 0) == 0 || later.rfind(earlier, 0) == 0;
+        EXPECT_FALSE(findingOf(lines[i - 1]) == findingOf(lines[i]) && oneLinePartOfTheOther)
+            << c.fen << " to " << plies << " plies:\n"
+            << out.str();
+      }
+      for (const auto& [depth, last] : reports.last) {
+        std::string shown;
+        for (const std::string& line : lines)
+          if (fieldOf(line, "depth") == depth && fieldOf(line, "multipv") == 1) shown = line;
+        ASSERT_FALSE(shown.empty()) << c.fen << " depth " << depth;
+        EXPECT_EQ(fieldOf(shown, "nodes"), static_cast<long long>(last.num_nodes)) << c.fen << '\n' << out.str();
+        std::string finalMoves;
+        for (int i = 0; i < BEST_LINE_MOVES && !last.best_line[i].isNull(); ++i)
+          finalMoves += MoveToEngineText(last.best_line[i]) + ' ';
+        EXPECT_EQ(pvOf(shown).rfind(finalMoves, 0), 0u) << c.fen << '\n' << out.str();
+      }
+    }
+  }
 }
 
 } // namespace

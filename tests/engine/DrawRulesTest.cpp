@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace tarn {
 namespace {
 
@@ -11,8 +14,10 @@ using test::positionFrom;
 
 constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
-// Plays moves given as from-to square pairs (all legal, none a promotion).
-void play(Position& position, std::initializer_list<std::pair<int, int>> moves) {
+// Moves as from-to square pairs (all legal, none a promotion).
+using MoveList = std::vector<std::pair<int, int>>;
+
+void play(Position& position, const MoveList& moves) {
   for (const auto& [from, to] : moves) MakeMove(position, MoveFromSquares(position, from, to, NO_PIECE_TYPE));
 }
 
@@ -21,8 +26,7 @@ void knightsOutAndBack(Position& position) { play(position, {{G1, F3}, {G8, F6},
 TEST(RepetitionTest, OneEarlierOccurrenceCountsOnlyInsideTheSearch) {
   Position position = positionFrom(START);
   knightsOutAndBack(position);
-  knightsOutAndBack(position);
-  // The start position occurred once before, four plies back.
+  // The start position occurred once before, four plies back, as the set-up.
   int repetitions = -1;
   EXPECT_FALSE(isRuleDraw(position, 0, repetitions));
   EXPECT_EQ(repetitions, 1);
@@ -55,13 +59,68 @@ TEST(RepetitionTest, ScanStopsAtTheLastIrreversibleMove) {
   knightsOutAndBack(position);
   knightsOutAndBack(position);
   // As if a pawn had moved three plies ago: the occurrence four plies back no longer counts.
-  position.reversibleCount = 4;
+  position.reversibleCount = 3;
   int repetitions = -1;
   EXPECT_FALSE(isRuleDraw(position, 10, repetitions));
   EXPECT_EQ(repetitions, 0);
-  position.reversibleCount = 5;
+  // Four plies ago: the position that move reached counts.
+  position.reversibleCount = 4;
   EXPECT_TRUE(isRuleDraw(position, 10, repetitions));
+  EXPECT_EQ(repetitions, 1);
 }
+
+MoveList repeated(MoveList prefix, const MoveList& cycle, int times) {
+  for (int i = 0; i < times; ++i) prefix.insert(prefix.end(), cycle.begin(), cycle.end());
+  return prefix;
+}
+
+const MoveList KNIGHTS_OUT_AND_BACK = {{G1, F3}, {G8, F6}, {F3, G1}, {F6, G8}};
+const MoveList OPEN_KINGS_PAWNS = {{E2, E4}, {E7, E5}};
+
+// The earliest positions that can recur: the set-up position, and the one the
+// last irreversible move reached.
+struct EdgeRepetitionCase {
+  const char* name;
+  const char* fen;
+  MoveList moves;
+  int ply;
+  bool draw;
+  int repetitions;
+};
+
+class EdgeRepetitionTest : public ::testing::TestWithParam<EdgeRepetitionCase> {};
+
+TEST_P(EdgeRepetitionTest, CountsTheFirstPositionThatCanRecur) {
+  const EdgeRepetitionCase& c = GetParam();
+  Position position = positionFrom(c.fen);
+  play(position, c.moves);
+  int repetitions = -1;
+  EXPECT_EQ(isRepetitionDraw(position, c.ply, repetitions), c.draw);
+  EXPECT_EQ(repetitions, c.repetitions);
+  EXPECT_EQ(isRuleDraw(position, c.ply, repetitions), c.draw);
+}
+
+constexpr const char* ROOK_ENDING = "4k3/8/8/8/8/8/8/R3K3 w - -";
+constexpr const char* ROOK_ENDING_BLACK = "4k3/8/8/8/8/8/8/R3K3 b - -";
+const MoveList ROOK_SHUFFLE = {{A1, A2}, {E8, D8}, {A2, A1}, {D8, E8}};
+const MoveList KING_SHUFFLE = {{E8, D8}, {A1, A2}, {D8, E8}, {A2, A1}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EdgeRepetitionTest,
+    ::testing::Values(
+        EdgeRepetitionCase{"StartPositionThirdTime", START, repeated({}, KNIGHTS_OUT_AND_BACK, 2), 0, true, 2},
+        EdgeRepetitionCase{"StartPositionSecondTime", START, KNIGHTS_OUT_AND_BACK, 0, false, 1},
+        EdgeRepetitionCase{"SetUpPositionThirdTime", ROOK_ENDING, repeated({}, ROOK_SHUFFLE, 2), 0, true, 2},
+        EdgeRepetitionCase{"SetUpWithBlackToMoveThirdTime", ROOK_ENDING_BLACK, repeated({}, KING_SHUFFLE, 2), 0, true,
+                           2},
+        // After 1.e4 e5 the knights go out and back.
+        EdgeRepetitionCase{"AfterPawnMoveThirdTime", START, repeated(OPEN_KINGS_PAWNS, KNIGHTS_OUT_AND_BACK, 2), 0,
+                           true, 2},
+        EdgeRepetitionCase{"AfterPawnMoveSecondTimeAtTheRoot", START,
+                           repeated(OPEN_KINGS_PAWNS, KNIGHTS_OUT_AND_BACK, 1), 4, false, 1},
+        EdgeRepetitionCase{"AfterPawnMoveSecondTimeInsideTheSearch", START,
+                           repeated(OPEN_KINGS_PAWNS, KNIGHTS_OUT_AND_BACK, 1), 5, true, 1}),
+    [](const ::testing::TestParamInfo<EdgeRepetitionCase>& info) { return info.param.name; });
 
 TEST(FiftyMoveTest, HundredReversiblePliesDraw) {
   Position position = positionFrom("4k3/8/8/8/8/8/4P3/R3K3 w - -");
@@ -146,7 +205,6 @@ TEST(HorizonScoreTest, DrawsScoreTheContemptOthersTheEvaluation) {
   EXPECT_EQ(context.root_material, 9152);
   EXPECT_EQ(context.root_side, WHITE);
 
-  knightsOutAndBack(position);
   knightsOutAndBack(position);
   EXPECT_EQ(horizonScore(context, position, 5), -25); // repeated inside the search path
   EXPECT_EQ(horizonScore(context, position, 0),

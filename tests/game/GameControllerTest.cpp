@@ -354,7 +354,9 @@ TEST_F(GameControllerTest, EngineAgainstEngineToMate) {
   controller().OnTarnToMove();
   ASSERT_TRUE(RunUntil([&] { return controller().gameOver() && !controller().searchInProgress(); }));
   EXPECT_EQ(log.record(0).text, "Rd8#");
-  EXPECT_EQ(controller().stats().result, RESULT_MATED);
+  // The mate played ends the game: Black's engine has nothing left to search.
+  EXPECT_EQ(controller().stats().value, MATE_NEXT_PLY);
+  EXPECT_FALSE(controller().searchInProgress());
   EXPECT_EQ(display.lastMessageLine(), "White wins");
   EXPECT_EQ(log.LastResult(), "1-0");
   EXPECT_EQ(log.count(), 1);
@@ -392,6 +394,92 @@ TEST_F(GameControllerTest, OpeningStylesAreDrawnAtEachReset) {
   for (int side : {WHITE, BLACK}) {
     EXPECT_GE(settings.players[side].openingStyle, 0);
     EXPECT_LE(settings.players[side].openingStyle, 5);
+  }
+}
+
+} // namespace
+} // namespace tarn
+
+namespace tarn {
+namespace {
+
+// Once the game has ended, a move is refused with the reason, Tarn plays no
+// more, and a take back or a new game opens it again.
+TEST_F(GameControllerTest, AnEndedGameTakesNoMoreMovesUntilATakeBack) {
+  settings.canResign = 1;
+  SetUp("k7/8/8/8/8/8/1QQ5/K7 b - - 0 1");
+  controller().OnTarnToMove();
+  ASSERT_TRUE(RunUntil([&] { return controller().gameOver() && !controller().searchInProgress(); }));
+  ASSERT_EQ(log.LastResult(), "1-0");
+  const int plies = log.count();
+  Move legal[MAX_MOVES];
+  Position position = controller().position();
+  ASSERT_GT(GenerateLegalMoves(position, legal), 0);
+
+  const std::string refusal = "The game is over: 1-0. Take back a move or start a new game.";
+  controller().OnLButtonUp(legal[0]);
+  EXPECT_EQ(log.count(), plies);
+  EXPECT_EQ(display.status, refusal);
+  display.status.clear();
+  controller().OnTarnToMove();
+  EXPECT_FALSE(controller().searchInProgress());
+  EXPECT_EQ(display.status, refusal);
+
+  controller().TakeBackLast();
+  EXPECT_FALSE(controller().gameOver());
+  controller().OnTarnToMove(); // Black to move again: the engine searches
+  EXPECT_TRUE(controller().searchInProgress() || log.count() > 0);
+  RunUntilIdle();
+}
+
+TEST_F(GameControllerTest, ADrawAnnouncedEndsTheGameForBothEngines) {
+  settings.players[WHITE] = EngineAtDepth(2);
+  settings.players[BLACK] = EngineAtDepth(2);
+  SetUp("8/8/8/4k3/8/8/4K3/4N3 w - - 0 1"); // a bare knight cannot win
+  controller().OnTarnToMove();
+  ASSERT_TRUE(RunUntil([&] { return controller().gameOver() && !controller().searchInProgress(); }));
+  EXPECT_EQ(log.LastResult(), "1/2-1/2");
+  const int plies = log.count();
+  queue.runUntil([] { return false; }, 500); // nothing more comes
+  EXPECT_EQ(log.count(), plies);
+}
+
+// Whether Tarn starts by itself when a command leaves it to move.
+TEST_F(GameControllerTest, TarnMovesAtOnceWhenItHasTheMoveOnlyWhenAsked) {
+  struct Case {
+    const char* name;
+    std::function<void(GameController&)> command;
+  };
+  const Case cases[] = {
+      {"New game with Tarn as White",
+       [this](GameController& c) {
+         settings.players[WHITE] = EngineAtDepth(1);
+         c.StartNewGame();
+       }},
+      {"New game with Tarn on both sides",
+       [this](GameController& c) {
+         settings.players[WHITE] = EngineAtDepth(1);
+         settings.players[BLACK] = EngineAtDepth(1);
+         c.OnNewGame();
+       }},
+      {"Switch sides with White to move", [](GameController& c) { c.OnSwitchSides(); }},
+  };
+  for (const bool atOnce : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (atOnce ? ", at once" : ", waiting"));
+      settings.players[WHITE] = Person();
+      settings.players[BLACK] = EngineAtDepth(1);
+      controller().setMovesAtOnce(false);
+      controller().StartNewGame();
+      controller().setMovesAtOnce(atOnce);
+      c.command(controller());
+      RunUntil([&] { return log.count() > 0 && !controller().searchInProgress(); });
+      EXPECT_EQ(log.count() > 0, atOnce);
+      controller().setMovesAtOnce(false);
+      RunUntilIdle();
+      controller().StartNewGame();
+      RunUntilIdle();
+    }
   }
 }
 

@@ -74,6 +74,14 @@ std::vector<const char*> knightDance(int plies) {
   return line;
 }
 
+// Nf3 Nf6 Ng1 Ng8 ... from the start position, which comes back every four plies.
+std::vector<const char*> knightsFromTheStart(int plies) {
+  static const char* const moves[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+  std::vector<const char*> line;
+  for (int i = 0; i < plies; ++i) line.push_back(moves[i % 4]);
+  return line;
+}
+
 struct RepetitionCase {
   const char* name;
   Position position;
@@ -104,7 +112,21 @@ INSTANTIATE_TEST_SUITE_P(
                       // A new position after the repetitions: the earlier ones no longer count.
                       RepetitionCase{"NewPositionAfterwards", fromFen(START, with(knightDance(9), "b8a6")), false},
                       // A pawn move makes every earlier position unreachable.
-                      RepetitionCase{"AfterAPawnMove", fromFen(START, with(knightDance(9), "d7d6")), false}),
+                      RepetitionCase{"AfterAPawnMove", fromFen(START, with(knightDance(9), "d7d6")), false},
+                      // The position 1...e5 reached comes back after four and after eight plies.
+                      RepetitionCase{"PawnMovesPositionSecondTime", fromFen(START, knightDance(4)), false},
+                      RepetitionCase{"PawnMovesPositionThirdTime", fromFen(START, knightDance(8)), true},
+                      // The set-up position itself counts.
+                      RepetitionCase{"StartPositionSecondTime", fromFen(START, knightsFromTheStart(4)), false},
+                      RepetitionCase{"StartPositionThirdTime", fromFen(START, knightsFromTheStart(8)), true},
+                      RepetitionCase{"FenPositionThirdTime",
+                                     fromFen("4k3/8/8/8/8/8/8/R3K3 w - - 0 1",
+                                             {"a1a2", "e8d8", "a2a1", "d8e8", "a1a2", "e8d8", "a2a1", "d8e8"}),
+                                     true},
+                      RepetitionCase{"FenPositionWithBlackToMoveThirdTime",
+                                     fromFen("4k3/8/8/8/8/8/8/R3K3 b - - 0 1",
+                                             {"e8d8", "a1a2", "d8e8", "a2a1", "e8d8", "a1a2", "d8e8", "a2a1"}),
+                                     true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -126,14 +126,23 @@ TEST(GameRoundTrip, AGameStartingWithBlackIsNumberedFromItsFen) {
   EXPECT_NE(text.find("\n41... Kf6 42. b8=Q g1=Q+ *\n"), std::string::npos) << text;
 }
 
-// Damaged or hostile files: a game of a hundred thousand moves, and variations
+// Damaged or hostile files: a long game of knight shuffles, and variations
 // nested far deeper than any real game's, read and go without trouble.
 TEST(GameRoundTrip, HugeGamesAndDeepNestingReadSafely) {
   std::string shuffles = "[Event \"E\"]\n\n";
-  for (int i = 0; i < 25000; ++i) shuffles += "Nf3 Nf6 Ng1 Ng8 ";
+  for (int i = 0; i < 2500; ++i) shuffles += "Nf3 Nf6 Ng1 Ng8 ";
   ReadGame huge;
   Read(shuffles + "*", huge);
-  EXPECT_EQ(huge.log.count(), 100000);
+  EXPECT_EQ(huge.log.count(), 10000);
+
+  // A line far longer than the stack could take one nested call per move for.
+  {
+    GameLog line;
+    Position board;
+    const Move move = ParseEngineMove(board, "g1f3");
+    const GameNode* last = &line.root();
+    for (int i = 0; i < 300'000; ++i) last = &line.AddMove(*last, board, move, "Nf3");
+  }
 
   std::string nested = "[Event \"E\"]\n\n1. e4 e5 ";
   for (int i = 0; i < 5000; ++i) nested += "(1... d5 ";

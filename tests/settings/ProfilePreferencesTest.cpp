@@ -87,6 +87,7 @@ TEST(ProfilePreferences, EmptyProfileLoadsTheDefaultsAndSavesEveryEntry) {
                            integer("Preferences", "Strength Elo", 0),
                            text("Preferences", "Show Highlights", "True"),
                            text("Preferences", "New Moves Replace Rest", "False"),
+                           text("Preferences", "Tarn Moves At Once", "True"),
                        });
 }
 
