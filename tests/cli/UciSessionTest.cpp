@@ -145,7 +145,9 @@ TEST(UciSession, HashFullCountsOnlyTheEntriesOfTheRunningSearch) {
   ASSERT_LT(firstMove, lines.size());
   std::vector<long long> before, after;
   for (std::size_t i = 0; i < lines.size(); ++i)
-    if (lines[i].rfind("info depth", 0) == 0) (i < firstMove ? before : after).push_back(fieldOf(lines[i], "hashfull"));
+    // Search lines only: a slow build also shows "info depth N currmove ..." lines, which carry no hashfull.
+    if (lines[i].rfind("info depth", 0) == 0 && lines[i].find(" hashfull ") != std::string::npos)
+      (i < firstMove ? before : after).push_back(fieldOf(lines[i], "hashfull"));
   ASSERT_FALSE(before.empty());
   ASSERT_FALSE(after.empty());
   EXPECT_GT(before.back(), 500); // the first search filled most of the table
