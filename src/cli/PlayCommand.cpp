@@ -217,23 +217,28 @@ int run(const std::vector<std::string>& args) {
   {
     GameController controller(services);
     std::atomic<bool> quit = false;
+    // Set by a take back or a replay: a move replayed was searched before, but
+    // its figures went with that search, so it is printed alone.
+    bool stepped = false;
     // Lines typed by the person become tasks of the game's thread.
-    auto handleLine = [&controller, &quit](const std::string& line) {
+    auto handleLine = [&controller, &quit, &stepped](const std::string& line) {
       std::istringstream words(line);
       std::string command;
       words >> command;
       if (command.empty()) return;
       if (command == "quit")
         quit = true;
-      else if (command == "undo")
-        controller.TakeBackLast();
-      else if (command == "redo")
-        controller.ReplayLast();
-      else if (command == "undoall")
-        controller.TakeBackAll();
-      else if (command == "redoall")
-        controller.ReplayAll();
-      else if (command == "new")
+      else if (command == "undo" || command == "redo" || command == "undoall" || command == "redoall") {
+        stepped = true;
+        if (command == "undo")
+          controller.TakeBackLast();
+        else if (command == "redo")
+          controller.ReplayLast();
+        else if (command == "undoall")
+          controller.TakeBackAll();
+        else
+          controller.ReplayAll();
+      } else if (command == "new")
         controller.OnNewGame();
       else if (command == "go")
         controller.OnTarnToMove();
@@ -273,10 +278,11 @@ int run(const std::vector<std::string>& args) {
       auto flush = [&] {
         if (gameLog.index() == lastIndex) return;
         const bool engineMove =
-            gameLog.index() > lastIndex &&
+            gameLog.index() > lastIndex && !stepped &&
             options.players[opponent(controller.position().sideToMove)].whoPlays == PlayerSettings::ENGINE;
         display.flushMove(controller.stats(), engineMove);
         lastIndex = gameLog.index();
+        stepped = false;
       };
       if (controller.engineToMove()) controller.OnTarnToMove();
       flush();

@@ -53,6 +53,10 @@ struct SearchRequest {
   Move search_moves[MAX_SEARCH_MOVES];
   // FULL_STRENGTH, or the Elo the engine is to play at (see StrengthLevels.h).
   int strength_elo = FULL_STRENGTH;
+  // A person sits across the board: at a limited strength a timed search that
+  // has spent its node budget early still takes a person's time to move
+  // (PacedThinkingTime) rather than answer at once.
+  bool paced = false;
 };
 
 // A search of `plies` from `start` with no time limit and no reports.

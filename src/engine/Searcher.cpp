@@ -14,9 +14,11 @@
 #include "platform/MessageSink.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <random>
+#include <thread>
 
 namespace tarn {
 
@@ -155,6 +157,7 @@ void Searcher::prepareSearch(const Position& root, bool clearStopFlags) {
   if (clearStopFlags) {
     stop_requested.store(0);
     stopped.store(0);
+    stopped_by_caller.store(0);
   }
   iteration = 0;
   root_score = 0;
@@ -210,6 +213,7 @@ Move Searcher::runThink(const SearchRequest& request, bool clearStopFlags) {
   const StrengthSetting strength = StrengthForElo(request.strength_elo);
   strength_node_limit = strength.node_limit;
   strength_margin = strength.choice_margin;
+  paced = request.paced && strength_node_limit != 0;
   reported_lines = std::clamp(request.multi_pv, 1, MAX_SEARCH_MOVES);
   line_count = std::max(reported_lines, std::min(strength.candidate_lines, MAX_SEARCH_MOVES));
   check_interval = strength_node_limit ? std::uint32_t(std::clamp(strength_node_limit / CHECKS_PER_BUDGET,
@@ -221,6 +225,7 @@ Move Searcher::runThink(const SearchRequest& request, bool clearStopFlags) {
   iterate();
   if (strength.candidate_lines > 1) playStrengthChoice();
   decideResignation();
+  if (paced) waitAsAPersonWould();
   if (output_mode == OUTPUT_STATISTICS) PrintStatisticsBlock(console ? *console : std::cout, counters());
   if (timerRunning) stopTimer();
   return pv_table[0][0];
@@ -267,6 +272,7 @@ void Searcher::onSearchTimer() {
 
 void Searcher::requestStop(int make_move_) {
   make_move.store(make_move_);
+  stopped_by_caller.store(1);
   stop_requested.store(1);
   stopped.store(1);
 }
@@ -673,6 +679,16 @@ void Searcher::reportProgress(bool toConsole) {
   }
 }
 
+void Searcher::waitAsAPersonWould() {
+  constexpr auto WAIT_STEP = std::chrono::milliseconds(10);
+  if (timing_mode.load() == UNTIMED || background.load()) return;
+  const std::uint32_t pause = PacedThinkingTime(time_target.load(), strength_random);
+  // A stop (the person's take back, a new game) or a time target shortened since ends the wait.
+  while (!stopped_by_caller.load() && !background.load() && elapsedTime() < std::min(pause, time_target.load()))
+    std::this_thread::sleep_for(WAIT_STEP);
+  if (stats) stats->elapsed = std::max(stats->elapsed, elapsedTime());
+}
+
 void Searcher::decideResignation() {
   if (stats->result != RESULT_NORMAL || !can_resign || stats->depth < 2) return;
   const int s = stats->score;
@@ -712,6 +728,7 @@ bool Searcher::startSearch(const SearchRequest& request) {
   };
   stop_requested.store(0);
   stopped.store(0);
+  stopped_by_caller.store(0);
   make_move.store(1);
   storeTiming(request.timing_mode, request.time_target, request.extra_time_amount, request.background);
   LockGuard guard(lock);

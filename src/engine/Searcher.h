@@ -168,6 +168,9 @@ private:
   void restoreLine(const RootLine& line);
   void reportLines(int count);
   void playStrengthChoice();
+  // A paced search at a limited strength waits, ready to stop, until a
+  // person-like time has passed (PacedThinkingTime).
+  void waitAsAPersonWould();
   void prepareRootMoves();
   void restrictRootMoves();
   void updateStats(int alpha, int beta);
@@ -227,12 +230,14 @@ private:
   // margin of the choice among the lines, and its random source.
   std::uint64_t strength_node_limit = 0;
   int strength_margin = 0;
+  bool paced = false;
   StrengthRandom strength_random;
   int iteration = 0;
   int root_score = 0;
   std::uint8_t age = 0;
   std::uint64_t tt_hits = 0, tt_inserted = 0, tt_probes = 0, tt_replaced = 0, tt_failed = 0;
   std::atomic<int> stop_requested{0};
+  std::atomic<int> stopped_by_caller{0}; // requestStop, not the search's own limits: ends a pause
   std::atomic<int> stopped{0};
   int easy_move = 0;
   Move expected_move = NO_MOVE;

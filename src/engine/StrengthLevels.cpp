@@ -65,6 +65,11 @@ StrengthSetting StrengthForElo(int elo) {
   return setting;
 }
 
+std::uint32_t PacedThinkingTime(std::uint32_t timeTarget, StrengthRandom& random) {
+  const std::uint64_t share = PACED_SHARE_MIN + random() % (PACED_SHARE_MAX - PACED_SHARE_MIN + 1);
+  return std::uint32_t(std::uint64_t(timeTarget) * share / 100);
+}
+
 int ChooseStrengthLine(const int* values, int count, int margin, StrengthRandom& random) {
   if (count <= 1 || margin < 0) return 0;
   std::uint64_t total = 0;

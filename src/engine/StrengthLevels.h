@@ -33,6 +33,14 @@ StrengthSetting StrengthForElo(int elo);
 // The random source of the choice; a searcher owns one, seeded for tests.
 using StrengthRandom = std::mt19937_64;
 
+// How long a paced search at a limited strength takes over its move, in
+// centiseconds, for a time target of `timeTarget`: a share drawn between
+// PACED_SHARE_MIN and PACED_SHARE_MAX percent of it, so that the moves come
+// after a varying, person-like pause and never past the side's limit.
+constexpr int PACED_SHARE_MIN = 35;
+constexpr int PACED_SHARE_MAX = 80;
+std::uint32_t PacedThinkingTime(std::uint32_t timeTarget, StrengthRandom& random);
+
 // Which of `count` root lines to play, given their scores best first: one
 // whose score is within `margin` of the best, drawn with a weight that falls
 // linearly with its distance from the best (the best weighs margin + 1).

@@ -7,6 +7,8 @@
 #include "game/BookRandom.h"
 #include "game/GameRules.h"
 
+#include <atomic>
+
 namespace tarn {
 
 namespace {
@@ -58,15 +60,21 @@ public:
   void showNodes(std::uint64_t nodes) override {
     post([nodes](GameController& c) { c.services_.display.showNodes(nodes); });
   }
+  // Set on the owner's thread before a search starts; read by its worker.
+  void setGeneration(unsigned generation) { generation_.store(generation, std::memory_order_relaxed); }
 
 private:
+  // Progress of a search whose game has changed since (a take back, a new game)
+  // would show lines of a position no longer on the board: it is dropped.
   template <typename Task> void post(Task task) {
-    owner_.services_.poster.post([weak = std::weak_ptr<GameController*>(self_), task]() mutable {
-      if (auto alive = weak.lock()) task(**alive);
+    owner_.services_.poster.post([weak = std::weak_ptr<GameController*>(self_), task,
+                                  generation = generation_.load(std::memory_order_relaxed)]() mutable {
+      if (auto alive = weak.lock(); alive && (*alive)->generation_ == generation) task(**alive);
     });
   }
   GameController& owner_;
   std::shared_ptr<GameController*> self_;
+  std::atomic<unsigned> generation_{0};
 };
 
 GameController::GameController(GameServices services)
@@ -118,6 +126,22 @@ void GameController::moveIfTarnsTurn() {
   Compute();
 }
 
+void GameController::forgetShownSearch() {
+  const int result = stats_.result;
+  stats_.resetStats();
+  stats_.score = 0;
+  stats_.result = result;
+  services_.display.clearSearchInfo();
+}
+
+void GameController::clockFollowsSideToMove() {
+  const int side = position_.sideToMove;
+  // The switch charges whoever was thinking up to now; a stop would not.
+  services_.display.clockSwitchTo(side);
+  if (!personPlays(side) || gameOver()) services_.display.clockStop();
+  lastSideToMove_ = side;
+}
+
 void GameController::leaveGameOver() {
   finalResult_.clear();
   if (ended(stats_.result)) stats_.result = RESULT_NORMAL;
@@ -135,7 +159,8 @@ void GameController::OnLButtonUp(const Move& move) {
   if (move.kind == MOVE_PROMOTION && (move.promotion < KNIGHT || move.promotion > QUEEN)) return;
   lastMove_ = move;
   stats_.resetStats();
-  PlayMove(move, &stats_, true);
+  // A person's move has no search figures: the game log shows the move alone.
+  PlayMove(move, nullptr, true);
   if (!personPlays(position_.sideToMove)) Compute();
 }
 
@@ -242,8 +267,10 @@ void GameController::startSearch(const Position& position, int timingMode, std::
   request.background = background ? 1 : 0;
   request.last_game_move = lastMove_;
   request.strength_elo = services_.settings.strengthElo;
+  request.paced = !background; // a person waits for this move
   request.stats = &searchStats_;
   request.display = progress_.get();
+  progress_->setGeneration(generation_);
   if (!searcher_->startSearch(request)) {
     startedSearches_.pop_back();
     searchInProgress_ = false;
@@ -464,6 +491,8 @@ void GameController::TakeBackLast() {
   services_.display.showLastMove(moveText_, services_.gameLog.index());
   classify();
   services_.display.showMessageLine(ecoName_);
+  forgetShownSearch();
+  clockFollowsSideToMove();
 }
 
 void GameController::TakeBackAll() {
@@ -489,6 +518,8 @@ void GameController::ReplayLast() {
   services_.display.startMoveAnimation(position_, lastMove_, true);
   PlayMove(lastMove_, nullptr, false);
   services_.display.showMessageLine(ecoName_);
+  forgetShownSearch();
+  clockFollowsSideToMove();
 }
 
 void GameController::ReplayAll() {
@@ -503,7 +534,9 @@ void GameController::ReplayAll() {
   }
   classify();
   if (services_.gameLog.index() > 0) moveText_ = services_.gameLog.CurrentRecord().text;
+  forgetShownSearch();
   redrawAll();
+  clockFollowsSideToMove();
 }
 
 void GameController::redrawAll() {
@@ -538,10 +571,14 @@ void GameController::ResetGame(ResetReason reason) {
   // A prediction or a pondered result of the old game must not be played in the new one.
   predicted_ = NO_MOVE;
   ponderStats_.resetStats();
-  services_.display.clockReset();
-  services_.display.clockStop();
+  // Going back to the start of the same game keeps the time each side spent.
+  if (reason != RESET_TAKEN_BACK) {
+    services_.display.clockReset();
+    services_.display.clockStop();
+  }
   stats_.resetStats();
   stats_.score = 0;
+  services_.display.clearSearchInfo();
   finalResult_.clear();
   searchInProgress_ = false;
   moveText_.clear();
@@ -551,7 +588,10 @@ void GameController::ResetGame(ResetReason reason) {
   lastSideToMove_ = position_.sideToMove;
   redrawAll();
   drawOpeningStyles();
-  if (personPlays(position_.sideToMove)) services_.display.clockSwitchTo(position_.sideToMove);
+  if (reason == RESET_TAKEN_BACK)
+    clockFollowsSideToMove();
+  else if (personPlays(position_.sideToMove))
+    services_.display.clockSwitchTo(position_.sideToMove);
 }
 
 void GameController::drawOpeningStyles() {

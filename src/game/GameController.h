@@ -274,6 +274,12 @@ private:
   FenCounters pendingStartCounters_; // of the next position set up (a FEN file's)
   void moveIfTarnsTurn();
   void leaveGameOver();
+  // The search figures shown belong to the position before a step through the
+  // game: they are dropped (the game's result stays).
+  void forgetShownSearch();
+  // After a step through the game the clock of the side to move runs when a
+  // person has that side; no clock runs while Tarn's side waits for its turn.
+  void clockFollowsSideToMove();
   std::string finalResult_; // the result announced; the game is over while it is set
   bool movesAtOnce_ = false;
   bool namesFromTags_ = false; // a game read without a players file shows its tags' players

@@ -32,6 +32,10 @@ public:
   virtual void showBestLine(const SearchStats& progress) { showSearchLine(progress); }
   // The running node count of a foreground search.
   virtual void showNodes(std::uint64_t /*nodes*/) {}
+  // The position changed other than by the move of the line shown (a take
+  // back, a replay, another game): the best line, the search figures and the
+  // small board's line are of a position no longer on the board.
+  virtual void clearSearchInfo() {}
   // The last move's notation and its index in the game record (0: none).
   virtual void showLastMove(const std::string& moveText, int index) = 0;
   // The message line: a result, or the opening name.

@@ -196,6 +196,11 @@ ProfilePreferences ProfilePreferences::load(const ProfileStore& store) {
   preferences.showHighlights = read.flag(PREFERENCES_SECTION, "Show Highlights");
   preferences.newMovesReplaceRest = read.flag(PREFERENCES_SECTION, "New Moves Replace Rest", false);
   preferences.tarnMovesAtOnce = read.flag(PREFERENCES_SECTION, "Tarn Moves At Once");
+  preferences.showMoveEntry = read.flag(PREFERENCES_SECTION, "Show Move Entry");
+  // Anything but the desktop's font (a hand-edited number) is the panel's own.
+  preferences.panelFont = read.integer(PREFERENCES_SECTION, "Panel Font", BLACKLETTER_PANEL_FONT) == DESKTOP_PANEL_FONT
+                              ? DESKTOP_PANEL_FONT
+                              : BLACKLETTER_PANEL_FONT;
   return preferences;
 }
 
@@ -235,6 +240,8 @@ void ProfilePreferences::save(ProfileStore& store) const {
   write.flag(PREFERENCES_SECTION, "Show Highlights", showHighlights);
   write.flag(PREFERENCES_SECTION, "New Moves Replace Rest", newMovesReplaceRest);
   write.flag(PREFERENCES_SECTION, "Tarn Moves At Once", tarnMovesAtOnce);
+  write.flag(PREFERENCES_SECTION, "Show Move Entry", showMoveEntry);
+  write.integer(PREFERENCES_SECTION, "Panel Font", panelFont);
 }
 
 std::array<std::int32_t, ProfilePreferences::ADVANCED_OPTION_COUNT> ProfilePreferences::advancedOptions() const {

@@ -95,6 +95,11 @@ struct ProfilePreferences {
   // Play > Tarn moves at once when it has the move: a new game, Switch sides
   // or Select players that leaves Tarn to move starts its move.
   std::int32_t tarnMovesAtOnce = 1;
+  // View > Move Entry: the box under the board where a move can be typed.
+  std::int32_t showMoveEntry = 1;
+  // Visual preferences > Panel font: the font of the lines beside the board.
+  enum PanelFont : std::int32_t { BLACKLETTER_PANEL_FONT = 0, DESKTOP_PANEL_FONT = 1 };
+  std::int32_t panelFont = BLACKLETTER_PANEL_FONT;
 
   // Reads every value from the profile; a missing or unreadable entry gives its default.
   static ProfilePreferences load(const ProfileStore& store);

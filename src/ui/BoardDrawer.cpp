@@ -2,6 +2,8 @@
 
 #include "ui/PieceImages.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -21,8 +23,16 @@ constexpr int COORDINATE_OFFSET_DIVISOR = 12;
 
 BoardDrawer::BoardDrawer(bool showCoordinates) : showCoordinates_(showCoordinates) {}
 
+namespace {
+BoardDrawer::PanelFace chosenPanelFace = BoardDrawer::PanelFace::Blackletter;
+} // namespace
+
+void BoardDrawer::setPanelFace(PanelFace face) { chosenPanelFace = face; }
+
+BoardDrawer::PanelFace BoardDrawer::panelFace() { return chosenPanelFace; }
+
 QFont BoardDrawer::panelFont() {
-  static const QFont font = [] {
+  static const QFont blackletter = [] {
     QFont::insertSubstitutions(
         QStringLiteral("Old English"),
         {QStringLiteral("Blankenburg_UNZ1A"), QStringLiteral("Gamaliel"), QStringLiteral("DejaVu Serif")});
@@ -32,7 +42,19 @@ QFont BoardDrawer::panelFont() {
     f.setStyleHint(QFont::Decorative);
     return f;
   }();
-  return font;
+  if (chosenPanelFace == PanelFace::Blackletter) return blackletter;
+  QFont desktop = QGuiApplication::font();
+  desktop.setPixelSize(PANEL_FONT_PIXELS);
+  return desktop;
+}
+
+QString BoardDrawer::panelMinusSign() {
+  constexpr char32_t MINUS_SIGN = 0x2212, EN_DASH = 0x2013;
+  const QFontMetrics metrics(panelFont());
+  for (const char32_t sign : {MINUS_SIGN, EN_DASH})
+    if (metrics.inFontUcs4(sign)) return QString::fromUcs4(&sign, 1);
+  // A face with neither: the minus sign, from whatever font the system falls back to.
+  return QString(QChar(char16_t(MINUS_SIGN)));
 }
 
 void BoardDrawer::setTextMetrics(int avgCharWidth, int charHeight) {
@@ -141,6 +163,10 @@ void BoardDrawer::drawBoard(QPainter& painter, const PieceCode squares[64]) cons
   drawSquares(painter);
   drawPieces(painter, squares);
   if (showCoordinates_) drawCoordinates(painter);
+}
+
+int BoardDrawer::roomBelowBoard() const {
+  return showCoordinates_ ? avgCharWidth_ / 2 + QFontMetrics(panelFont()).height() : 0;
 }
 
 void BoardDrawer::drawCoordinates(QPainter& painter) const {

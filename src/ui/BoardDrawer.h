@@ -26,8 +26,18 @@ public:
 
   explicit BoardDrawer(bool showCoordinates = false);
 
-  // The panel font ("Old English", mapped to an installed blackletter face).
+  // The panel's typeface: its own blackletter or the desktop's font.
+  enum class PanelFace { Blackletter, Desktop };
+  // Chosen for the whole program (both boards and the panel share it).
+  static void setPanelFace(PanelFace face);
+  static PanelFace panelFace();
+  // The panel font: "Old English", mapped to an installed blackletter face,
+  // or the desktop's font, at the panel's size.
   static QFont panelFont();
+  // The sign a negative score gets in the panel font: a real minus, or a dash
+  // of that width when the font has none, but never a hyphen, which in a
+  // blackletter face reads like "=".
+  static QString panelMinusSign();
 
   // The view's text metrics, measured from its default font; the panel and
   // the margins follow them.
@@ -44,6 +54,9 @@ public:
   QColor darkColor() const { return dark_; }
   void setShowCoordinates(bool show) { showCoordinates_ = show; }
   bool showCoordinates() const { return showCoordinates_; }
+  // The height the file letters take under the board (their gap and a line of
+  // the panel font); 0 while the coordinates are hidden.
+  int roomBelowBoard() const;
   // Which side of the board faces the person: White at the bottom, or Black.
   void setWhiteOnBottom(bool whiteOnBottom) { whiteOnBottom_ = whiteOnBottom; }
   bool whiteOnBottom() const { return whiteOnBottom_; }

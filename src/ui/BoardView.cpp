@@ -1,8 +1,10 @@
 #include "ui/BoardView.h"
 
+#include "board/Attacks.h"
 #include "board/MakeMove.h"
 #include "game/GameRules.h"
 #include "settings/IniSettings.h"
+#include "ui/BoardViewAccessible.h"
 #include "ui/ChessClock.h"
 #include "ui/DrawnMarksPainter.h"
 #include "ui/MoveAnimation.h"
@@ -46,17 +48,12 @@ MarkColor markColorFor(Qt::KeyboardModifiers modifiers) {
 BoardView::BoardView(const IniSettings& settings, QWidget* parent)
     : QWidget(parent), settings_(settings), main_(settings.boardcoords != 0), small_(false),
       promotionChooser_(&askPromotionPiece), busy_([] { return false; }) {
-  // Measured now, so that the very first layout already has its margin. The
-  // margins hold the coordinates and the panel's lines its text, both in the
-  // panel font: measured with the larger of the two fonts, nothing overlaps.
-  const QFontMetrics metrics(font()), panel(BoardDrawer::panelFont());
-  const int charWidth = std::max(metrics.averageCharWidth(), panel.averageCharWidth());
-  const int lineHeight = std::max(metrics.height(), panel.height());
-  main_.setTextMetrics(charWidth, lineHeight);
-  small_.setTextMetrics(charWidth, lineHeight);
+  // Measured now, so that the very first layout already has its margin.
+  measureText();
   // A click on the board gives it the keyboard, for Escape.
   setFocusPolicy(Qt::ClickFocus);
-  setAccessibleName(tr("Chess board"));
+  installBoardViewAccessibility(); // the panel's lines are read as the board's children
+  setAccessibleName(tr("Board"));
   applySettings();
   updateAccessibleDescription();
 }
@@ -81,6 +78,7 @@ void BoardView::setCaptions(const std::string& white, const std::string& black) 
 void BoardView::setLastMove(const std::string& moveText, int halfMoves) {
   lastMoveText_ = moveText;
   halfMoves_ = halfMoves;
+  updateAccessibleDescription();
   update();
 }
 
@@ -103,12 +101,28 @@ void BoardView::setMessageLine(const std::string& text) {
   update();
 }
 
+// The margins hold the coordinates and the panel's lines its text, both in the
+// panel font: measured with the larger of the two fonts, nothing overlaps.
+void BoardView::measureText() {
+  const QFontMetrics metrics(font()), panel(BoardDrawer::panelFont());
+  const int charWidth = std::max(metrics.averageCharWidth(), panel.averageCharWidth());
+  const int lineHeight = std::max(metrics.height(), panel.height());
+  if (charWidth == main_.avgCharWidth() && lineHeight == main_.charHeight()) return;
+  main_.setTextMetrics(charWidth, lineHeight);
+  small_.setTextMetrics(charWidth, lineHeight);
+  laidOutSize_ = QSize();
+}
+
 void BoardView::applySettings() {
+  measureText(); // the panel's font may have changed
   const QColor light = colorFromSetting(settings_.whiteSquareColor);
   const QColor dark = colorFromSetting(settings_.blackSquareColor);
   main_.setSquareColors(light, dark);
   small_.setSquareColors(light, dark);
-  main_.setShowCoordinates(settings_.boardcoords != 0);
+  if (main_.showCoordinates() != (settings_.boardcoords != 0)) {
+    main_.setShowCoordinates(settings_.boardcoords != 0);
+    laidOutSize_ = QSize(); // the letters' room under the board changed
+  }
   const bool whiteOnBottom = settings_.whiteOnBottom != 0;
   if (whiteOnBottom != main_.whiteOnBottom()) {
     // What the pointer holds was picked up on the board as it faced before.
@@ -182,10 +196,21 @@ void BoardView::changeDrawnMarks(const DrawnMarks& marks) {
 }
 
 QString BoardView::boardDescription() const {
-  QString text = position_.sideToMove == WHITE ? tr("White to move.") : tr("Black to move.");
+  Position position = position_;
+  QString text = position.sideToMove == WHITE ? tr("White to move") : tr("Black to move");
+  text += NotInCheck(position) ? tr(".") : tr(", in check.");
+  const std::string lastMove = lastMoveText(lastMoveText_, halfMoves_);
+  if (!lastMove.empty()) text += tr(" Last move: %1.").arg(toQString(lastMove));
   const std::string marks = DescribeDrawnMarks(drawnMarks_);
   if (!marks.empty()) text += QLatin1Char(' ') + toQString(marks);
+  const FenCounters counters = fenCountersSource_ ? fenCountersSource_() : FenCounters();
+  text += tr(" FEN: %1").arg(toQString(FenWithCounters(position_, counters)));
   return text;
+}
+
+void BoardView::setFenCountersSource(std::function<FenCounters()> counters) {
+  fenCountersSource_ = std::move(counters);
+  updateAccessibleDescription();
 }
 
 void BoardView::updateAccessibleDescription() { setAccessibleDescription(boardDescription()); }
@@ -209,7 +234,7 @@ const BoardDrawer& BoardView::smallDrawer() const {
 void BoardView::updateLayout() const {
   if (laidOutSize_ == size()) return;
   laidOutSize_ = size();
-  const ViewLayout layout = computeViewLayout(width(), height(), main_.avgCharWidth());
+  const ViewLayout layout = computeViewLayout(width(), height(), main_.avgCharWidth(), main_.roomBelowBoard());
   main_.layout(layout.mainBoard, size());
   small_.layout(layout.smallBoard, size());
   if (layoutChanged_) layoutChanged_();
@@ -251,6 +276,10 @@ void BoardView::paintEvent(QPaintEvent*) {
   PieceCode squares[64];
   std::copy(std::begin(position_.board), std::end(position_.board), squares);
   if (drag_.originCleared) squares[drag_.from] = EMPTY;
+  if (promotionSquare_ != NO_SQUARE) {
+    squares[drag_.from] = EMPTY;
+    squares[promotionSquare_] = promotingPawn_;
+  }
   // A sliding piece is not yet where the marks would point.
   if (mainAnimation_ && mainAnimation_->running())
     drawAnimated(painter, main_, *mainAnimation_);
@@ -294,7 +323,8 @@ void BoardView::drawPanel(QPainter& painter) const {
   drawPanelLine(painter, WHITE_CAPTION_LINE, captionText(WHITE, whiteCaption_));
   drawPanelLine(painter, BLACK_CAPTION_LINE, captionText(BLACK, blackCaption_));
   if (settings_.searchStatistics) {
-    drawPanelLine(painter, DEPTH_SCORE_LINE, depthScoreText(depth_, score_));
+    drawPanelLine(painter, DEPTH_SCORE_LINE,
+                  depthScoreText(depth_, score_, BoardDrawer::panelMinusSign().toStdString()));
     drawPanelLine(painter, TIME_NODES_LINE, timeNodesText(seconds_, nodes_));
   }
   if (!message_.empty()) drawPanelLine(painter, MESSAGE_LINE, message_);
@@ -309,6 +339,18 @@ void BoardView::drawPanel(QPainter& painter) const {
                        toQString(clockText(clock_->shownTime(side))));
   }
   if (!lastMoveText_.empty()) drawPanelLine(painter, LAST_MOVE_LINE, lastMoveText(lastMoveText_, halfMoves_));
+}
+
+QStringList BoardView::panelLines() const {
+  QStringList lines{toQString(captionText(WHITE, whiteCaption_)), toQString(captionText(BLACK, blackCaption_))};
+  if (clock_ && settings_.displayClocks)
+    lines << tr("White %1, Black %2")
+                 .arg(toQString(clockText(clock_->shownTime(WHITE))), toQString(clockText(clock_->shownTime(BLACK))));
+  if (!lastMoveText_.empty()) lines << toQString(lastMoveText(lastMoveText_, halfMoves_));
+  if (settings_.searchStatistics)
+    lines << toQString(depthScoreText(depth_, score_)) << toQString(timeNodesText(seconds_, nodes_));
+  if (!message_.empty()) lines << toQString(message_);
+  return lines;
 }
 
 bool BoardView::personToMove() const {
@@ -449,14 +491,21 @@ void BoardView::drop(int to) {
     drag_ = Drag();
     return;
   }
-  // The origin stays empty while the promotion question is open.
+  // The pawn waits on its last rank while the promotion question is open.
   const int side = position_.sideToMove;
   int promotion = NO_PIECE_TYPE;
   if (pieceType(drag_.piece) == PAWN && rowOf(to) == lastRow(side)) {
     const std::uint64_t shown = positionsShown_;
-    promotion = promotionChooser_(this);
+    promotionSquare_ = to;
+    promotingPawn_ = drag_.piece;
+    repaint();
+    promotion = promotionChooser_(this, side);
+    promotionSquare_ = NO_SQUARE;
     // A position replaced while the question was open voids the drop.
-    if (shown != positionsShown_) return;
+    if (shown != positionsShown_) {
+      update();
+      return;
+    }
     if (promotion < KNIGHT || promotion > QUEEN) promotion = QUEEN;
   }
 

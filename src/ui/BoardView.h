@@ -12,10 +12,12 @@
 #include "board/Move.h"
 #include "board/Position.h"
 #include "game/DrawnMarks.h"
+#include "game/FenCounters.h"
 #include "ui/BoardDrawer.h"
 #include "ui/BoardMarks.h"
 
 #include <QPoint>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
@@ -49,6 +51,9 @@ public:
   void setLastMove(const std::string& moveText, int halfMoves);
   // Lines 5 and 6; seconds 0 leaves the time out of line 6.
   void setSearchInfo(int depth, std::uint64_t nodes, double score, int seconds);
+  // The panel's lines as a screen reader reads them, top to bottom, only those
+  // shown: the players, the clocks, the last move, the search and the message.
+  QStringList panelLines() const;
   // Line 6 alone, as "#Pos n" (the count during a search).
   void setNodeCount(std::uint64_t nodes);
   // Line 7: the opening name or the result; empty hides it.
@@ -83,15 +88,19 @@ public:
   // Called with all the marks after the person changed them: a right-button
   // drag or click drew or took one away, or a left click cleared them.
   void setDrawnMarksChanged(std::function<void(const DrawnMarks&)> changed);
-  // The board's description for screen readers: the side to move and the drawn marks.
+  // The board's description for screen readers: the side to move (and a
+  // check), the last move, the drawn marks and the position as FEN.
   QString boardDescription() const;
+  // The game's move counters for the FEN the description gives; by default
+  // those of a fresh game.
+  void setFenCountersSource(std::function<FenCounters()> counters);
 
   // Called once per legal drop with the squares and the promotion piece type
   // (NO_PIECE_TYPE when the move does not promote).
   using MoveHandler = std::function<void(int from, int to, int promotion)>;
   void setMoveHandler(MoveHandler handler);
-  // Asks for the promotion piece; returns its type. Default: askPromotionPiece.
-  using PromotionChooser = std::function<int(QWidget* parent)>;
+  // Asks for the piece the side promotes to; returns its type. Default: askPromotionPiece.
+  using PromotionChooser = std::function<int(QWidget* parent, int side)>;
   void setPromotionChooser(PromotionChooser chooser);
   // True while presses must be ignored (a move animation runs). Default: never.
   void setBusy(std::function<bool()> busy);
@@ -168,10 +177,16 @@ private:
   mutable BoardDrawer main_;
   mutable BoardDrawer small_;
   mutable QSize laidOutSize_;
+  void measureText();
   Drag drag_;
+  // While the promotion question is open the pawn stands on the square it
+  // reached, the origin empty.
+  int promotionSquare_ = NO_SQUARE;
+  PieceCode promotingPawn_ = EMPTY;
   int selected_ = NO_SQUARE;
   bool showHighlights_ = false;
   std::function<Move()> lastMoveSource_;
+  std::function<FenCounters()> fenCountersSource_;
   std::function<void()> hintCleared_;
   Move lastMove_ = NO_MOVE; // as the source gave it for the shown position
   Move hint_ = NO_MOVE;

@@ -13,13 +13,17 @@
 #include "ui/EngineSettingsDialog.h"
 #include "ui/GameClipboard.h"
 #include "ui/HintSearch.h"
+#include "ui/MoveEntry.h"
+#include "ui/MoveEntryBox.h"
 #include "ui/MoveListActions.h"
 #include "ui/MoveListView.h"
 #include "ui/MoveNavigation.h"
+#include "ui/NavigationButtons.h"
 #include "ui/ProgramIcon.h"
 #include "ui/PromotionDialog.h"
 #include "ui/QtTaskPoster.h"
 #include "ui/RecentFiles.h"
+#include "ui/ShortcutsDialog.h"
 #include "ui/VisualSettingsDialog.h"
 #include "ui/WindowDisplay.h"
 #include "ui/WindowPlacement.h"
@@ -36,6 +40,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace tarn {
 
@@ -61,6 +66,7 @@ MainFrame::MainFrame(ProgramState& state, QWidget* parent)
   refreshTitle();
   setWindowIcon(programIcon());
 
+  applyPanelFont(); // before the view measures its text
   view_ = new BoardView(state_.settings, this);
   setCentralWidget(view_);
   messagePane_ = new QLabel(toQString(READY_TEXT));
@@ -75,6 +81,11 @@ MainFrame::MainFrame(ProgramState& state, QWidget* parent)
   controller_ = std::make_unique<GameController>(assembleGameServices(state_, *display_, *poster_));
 
   view_->setLastMoveSource([this] { return controller_ ? controller_->lastMove() : NO_MOVE; });
+  view_->setFenCountersSource([this] {
+    if (!controller_) return FenCounters();
+    const GameLog& log = controller_->gameLog();
+    return log.countersAfter(log.index());
+  });
   view_->setShowHighlights(state_.preferences.showHighlights != 0);
   hint_ = std::make_unique<HintSearch>(*poster_, state_.preferences.engineTuning());
   // The hint's line in the status bar goes with its arrow.
@@ -86,16 +97,10 @@ MainFrame::MainFrame(ProgramState& state, QWidget* parent)
     controller_->editRecord().SetComment(node, CommentWithMarks(node.comment, marks));
     refreshMoveList();
   });
-  view_->setMoveHandler([this](int from, int to, int promotion) {
-    hint_->cancel(); // a hint for the position before the move is of no use
-    clearHintText();
-    controller_->OnUserMove(from, to, promotion);
-    // The board shows what the game holds, whether or not the move was taken.
-    view_->showPosition(controller_->position());
-  });
-  view_->setPromotionChooser([this](QWidget* dialogParent) {
+  view_->setMoveHandler([this](int from, int to, int promotion) { playPersonMove(from, to, promotion); });
+  view_->setPromotionChooser([this](QWidget* dialogParent, int side) {
     HeldTasks held(*poster_);
-    return askPromotionPiece(dialogParent);
+    return askPromotionPiece(dialogParent, side);
   });
 
   chooseOpenPath = [this] { return askOpenPath(); };
@@ -133,6 +138,7 @@ MainFrame::MainFrame(ProgramState& state, QWidget* parent)
   controller_->editRecord().setNewMovesReplaceRest(state_.preferences.newMovesReplaceRest != 0);
   controller_->setMovesAtOnce(state_.preferences.tarnMovesAtOnce != 0);
   buildMoveList();
+  buildMoveEntry();
   buildMenus();
   addNavigationKeys();
 
@@ -212,6 +218,9 @@ void MainFrame::buildMenus() {
   QAction* moveListAction = actions_.at(Command::MoveList);
   moveListAction->setCheckable(true);
   moveListAction->setChecked(!moveListDock_->isHidden());
+  QAction* moveEntryAction = actions_.at(Command::MoveEntry);
+  moveEntryAction->setCheckable(true);
+  moveEntryAction->setChecked(!moveEntryDock_->isHidden());
   actions_.at(Command::ClockPause)->setCheckable(true);
   refreshClockMenu();
   rebuildRecentFiles();
@@ -293,10 +302,18 @@ void MainFrame::run(Command command) {
     state_.preferences.showMoveList = show ? 1 : 0;
     break;
   }
+  case Command::MoveEntry: {
+    const bool show = moveEntryDock_->isHidden();
+    moveEntryDock_->setHidden(!show);
+    item->setChecked(show);
+    state_.preferences.showMoveEntry = show ? 1 : 0;
+    break;
+  }
   case Command::FlipBoard: flipBoard(); break;
   case Command::Highlights: toggleHighlights(); break;
   case Command::Hint: showHint(); break;
   case Command::About: showAboutDialog(this, poster_.get()); break;
+  case Command::KeyboardShortcuts: showShortcutsDialog(this, poster_.get()); break;
   case Command::ClockPause:
     display_->clock().togglePause();
     refreshClockMenu();
@@ -358,13 +375,24 @@ void MainFrame::clearHintText() {
   if (messagePane_->text().startsWith(HINT_PREFIX)) messagePane_->setText(toQString(READY_TEXT));
 }
 
+void MainFrame::applyPanelFont() {
+  BoardDrawer::setPanelFace(state_.preferences.panelFont == ProfilePreferences::DESKTOP_PANEL_FONT
+                                ? BoardDrawer::PanelFace::Desktop
+                                : BoardDrawer::PanelFace::Blackletter);
+}
+
 void MainFrame::editVisualSettings() {
   bool accepted = false;
   {
     HeldTasks held(*poster_);
     VisualSettingsDialog dialog(state_.settings, this, chooseColor);
+    dialog.setPanelFont(state_.preferences.panelFont);
     accepted = dialog.exec() == QDialog::Accepted;
-    if (accepted) dialog.apply(state_.settings);
+    if (accepted) {
+      dialog.apply(state_.settings);
+      state_.preferences.panelFont = dialog.panelFont();
+      applyPanelFont();
+    }
   }
   // Colours, coordinates and what the panel shows change at once.
   if (accepted) view_->applySettings();
@@ -513,7 +541,22 @@ void MainFrame::buildMoveList() {
   moveListDock_->setObjectName("moveList");
   // Shown and hidden only through View > Move List, so the menu and the profile always agree.
   moveListDock_->setFeatures(QDockWidget::NoDockWidgetFeatures);
-  moveListDock_->setWidget(moveList_);
+  // The buttons under the list step as Home, Left, Right and End do.
+  navigation_ = new NavigationButtons;
+  navigation_->setStepChosen([this](NavigationStep step) {
+    switch (step) {
+    case NavigationStep::First: goToStart(*controller_); break;
+    case NavigationStep::Previous: stepBack(*controller_); break;
+    case NavigationStep::Next: stepForward(*controller_); break;
+    case NavigationStep::Last: goToEnd(*controller_); break;
+    }
+  });
+  auto* listAndButtons = new QWidget;
+  auto* dockLayout = new QVBoxLayout(listAndButtons);
+  dockLayout->setContentsMargins(0, 0, 0, 0);
+  dockLayout->addWidget(moveList_, 1);
+  dockLayout->addWidget(navigation_);
+  moveListDock_->setWidget(listAndButtons);
   addDockWidget(Qt::RightDockWidgetArea, moveListDock_);
   moveListDock_->setHidden(state_.preferences.showMoveList == 0);
   display_->setMovesChanged([this] { refreshMoveList(); });
@@ -524,7 +567,50 @@ void MainFrame::buildMoveList() {
 void MainFrame::refreshMoveList() {
   if (!controller_ || !moveList_) return;
   moveList_->showGame(controller_->gameLog());
+  if (navigation_) navigation_->showPlace(controller_->gameLog().index(), controller_->gameLog().count());
   gameChanged();
+}
+
+// The Move box stands under the board in a dock of its own, without a title:
+// the board stays the central widget, laid out by the window itself.
+void MainFrame::buildMoveEntry() {
+  moveEntry_ = new MoveEntryBox;
+  moveEntry_->setMoveEntered([this](const QString& text) { return playTypedMove(text); });
+  moveEntryDock_ = new QDockWidget(tr("Move entry"), this);
+  moveEntryDock_->setObjectName("moveEntry");
+  // Shown and hidden only through View > Move Entry, as the move list is.
+  moveEntryDock_->setFeatures(QDockWidget::NoDockWidgetFeatures);
+  moveEntryDock_->setTitleBarWidget(new QWidget(moveEntryDock_));
+  moveEntryDock_->setWidget(moveEntry_);
+  // The move list keeps the right side from top to bottom; the box is under the board alone.
+  setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+  addDockWidget(Qt::BottomDockWidgetArea, moveEntryDock_);
+  moveEntryDock_->setHidden(state_.preferences.showMoveEntry == 0);
+}
+
+bool MainFrame::playPersonMove(int from, int to, int promotion) {
+  hint_->cancel(); // a hint for the position before the move is of no use
+  clearHintText();
+  const bool played = controller_->OnUserMove(from, to, promotion);
+  // The board shows what the game holds, whether or not the move was taken.
+  view_->showPosition(controller_->position());
+  return played;
+}
+
+bool MainFrame::playTypedMove(const QString& text) {
+  const EnteredMove entered = readEnteredMove(*controller_, text.toStdString());
+  if (!entered.refusal.empty()) {
+    entryRefusal_ = QString::fromStdString(entered.refusal);
+    messagePane_->setText(entryRefusal_);
+    return false;
+  }
+  if (entered.move.isNull()) return false;
+  // The refusal of an earlier attempt no longer holds.
+  if (!entryRefusal_.isEmpty() && messagePane_->text() == entryRefusal_) messagePane_->setText(toQString(READY_TEXT));
+  entryRefusal_.clear();
+  // A slide still playing (Tarn's last move) ends first, as the board's own moves wait for it.
+  display_->stopMoveAnimation();
+  return playPersonMove(entered.move.from, entered.move.to, entered.move.promotion);
 }
 
 // Left, Right, Home and End step through the game wherever the focus is in the window.

@@ -26,7 +26,9 @@ namespace tarn {
 struct ProgramState;
 class BoardView;
 class HintSearch;
+class MoveEntryBox;
 class MoveListView;
+class NavigationButtons;
 class QtTaskPoster;
 class RecentFiles;
 class WindowDisplay;
@@ -91,6 +93,14 @@ public:
   WindowDisplay& display() { return *display_; }
   MoveListView& moveList() { return *moveList_; }
   QDockWidget* moveListDock() const { return moveListDock_; }
+  // The buttons under the move list that step through the game.
+  NavigationButtons& navigationButtons() { return *navigation_; }
+  // The row under the board where a move is typed, in a dock of its own (View > Move Entry).
+  MoveEntryBox& moveEntry() { return *moveEntry_; }
+  QDockWidget* moveEntryDock() const { return moveEntryDock_; }
+  // A move typed in the Move box, as Enter hands it over: played as a drag
+  // plays it, or refused with the reason in the status bar. True when played.
+  bool playTypedMove(const QString& text);
   // The searcher of Play > Hint (the window's own, not the game's).
   HintSearch& hintSearch() { return *hint_; }
 
@@ -103,6 +113,8 @@ private:
   void rebuildRecentFiles();
   void refreshClockMenu();
   void editVisualSettings();
+  // The panel's font as the profile has it, for every board drawn from now on.
+  void applyPanelFont();
   void editEngineSettings();
   void openRecentFile(const QString& path);
   bool saveGame(bool askPath);
@@ -110,9 +122,12 @@ private:
   void keepGameInProgress();
   void removeGameInProgress();
   void buildMoveList();
+  void buildMoveEntry();
   void refreshTitle();
   void refreshMoveList();
   void addNavigationKeys();
+  // A person's move from the board or the Move box. True when the game took it.
+  bool playPersonMove(int from, int to, int promotion);
   void flipBoard();
   void toggleHighlights();
   void showHint();
@@ -133,8 +148,12 @@ private:
   QAction* recentEnd_ = nullptr; // the separator after the recent files
   QAction* recentPlaceholder_ = nullptr;
   QList<QAction*> recentActions_;
-  MoveListView* moveList_ = nullptr;    // owned by its dock
-  QDockWidget* moveListDock_ = nullptr; // owned by the window
+  MoveListView* moveList_ = nullptr;        // owned by its dock
+  QDockWidget* moveListDock_ = nullptr;     // owned by the window
+  NavigationButtons* navigation_ = nullptr; // owned by the move list's dock
+  MoveEntryBox* moveEntry_ = nullptr;       // owned by its dock
+  QDockWidget* moveEntryDock_ = nullptr;    // owned by the window
+  QString entryRefusal_;                    // the Move box's last refusal, while the status bar shows it
   QString gameFile_;
   QRect placement_;                  // the outer rectangle the window opened with
   bool framePlaced_ = false;         // the frame's size has been taken off the inside

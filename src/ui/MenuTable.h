@@ -38,6 +38,8 @@ enum class Command {
   Hint,
   NewMovesReplaceRest,
   TarnMovesAtOnce,
+  MoveEntry,
+  KeyboardShortcuts,
 };
 
 struct MenuItem {
@@ -53,7 +55,7 @@ struct MenuItem {
 
 // The menus in the order of the menu bar. "View" has no mnemonic: Alt+V belongs to "Visual...";
 // nor has "Edit": Alt+E belongs to "Chess engine...".
-inline constexpr std::array<MenuItem, 27> MENU_ITEMS{{
+inline constexpr std::array<MenuItem, 29> MENU_ITEMS{{
     {Command::NewGame, "&File", "", "&New game", "Ctrl+N", "Start a new game", true, false},
     {Command::OpenGame, "&File", "", "&Open game...", "Ctrl+O", "Open an existing game from disk", true, false},
     {Command::SaveGame, "&File", "", "&Save game", "Ctrl+S", "Save the current game to disk", true, false},
@@ -80,6 +82,8 @@ inline constexpr std::array<MenuItem, 27> MENU_ITEMS{{
      "Tarn starts its move when a new game, Switch sides or Select players leaves it to move", true, false},
     {Command::StatusBar, "View", "", "&Status Bar", "", "Show or hide the status bar", true, false},
     {Command::MoveList, "View", "", "&Move List", "", "Show or hide the list of the game's moves", true, false},
+    {Command::MoveEntry, "View", "", "Move &Entry", "", "Show or hide the box under the board for typing moves", true,
+     false},
     {Command::FlipBoard, "View", "", "&Flip Board", "Ctrl+F", "Turn the board round: Black at the bottom or White",
      true, true},
     {Command::Highlights, "View", "", "&Highlights", "",
@@ -90,6 +94,8 @@ inline constexpr std::array<MenuItem, 27> MENU_ITEMS{{
     {Command::ClockPause, "Clock", "", "Pause", "",
      "Pause the clocks for some time, select pause again to resume clocks", false, false},
     {Command::ClockRestart, "Clock", "", "Restart", "", "Reset the clocks back to time zero", true, false},
+    {Command::KeyboardShortcuts, "&Help", "", "&Keyboard Shortcuts", "", "List every key the window answers to", true,
+     false},
     {Command::About, "&Help", "", "&About tarn...", "", "Display program information, version number and copyright",
      true, false},
 }};

@@ -22,10 +22,13 @@ std::string lastMoveText(const std::string& moveText, int halfMoves) {
   return std::to_string(number) + (whiteMoved ? " " : " ... ") + moveText;
 }
 
-std::string depthScoreText(int depth, double score) {
+std::string depthScoreText(int depth, double score, std::string_view minus) {
   char text[64];
   std::snprintf(text, sizeof text, "Depth %d Score %.2f", depth, score);
-  return text;
+  std::string line = text;
+  if (const std::size_t sign = line.find("Score -"); sign != std::string::npos)
+    line.replace(sign + std::string_view("Score ").size(), 1, minus);
+  return line;
 }
 
 std::string nodeCountText(std::uint64_t nodes) { return "#Pos " + std::to_string(nodes); }

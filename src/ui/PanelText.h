@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tarn {
 
@@ -12,8 +13,8 @@ std::string captionText(int side, const std::string& name);
 // Line 4: the move number, then " " and the move after a White move (odd
 // halfMoves) or " ... " and the move after a Black one; empty for no move.
 std::string lastMoveText(const std::string& moveText, int halfMoves);
-// Line 5: "Depth d Score s.ss".
-std::string depthScoreText(int depth, double score);
+// Line 5: "Depth d Score s.ss"; a negative score starts with `minus` (UTF-8).
+std::string depthScoreText(int depth, double score, std::string_view minus = "-");
 // Line 6: "Time ns #Pos n", without the time part when seconds is 0.
 std::string timeNodesText(int seconds, std::uint64_t nodes);
 // Line 6 during a search: "#Pos n".

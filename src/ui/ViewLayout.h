@@ -15,7 +15,9 @@ struct ViewLayout {
 };
 
 // The layout for a client area of the given size; avgCharWidth is the view's
-// average character width. Sizes are never negative, however small the area.
-ViewLayout computeViewLayout(int clientWidth, int clientHeight, int avgCharWidth);
+// average character width. `roomBelow` is what must stay free under the main
+// board (the file letters, when shown): the board shrinks rather than push
+// them out of the area, down to a quarter of the height for them. Sizes are never negative, however small the area.
+ViewLayout computeViewLayout(int clientWidth, int clientHeight, int avgCharWidth, int roomBelow = 0);
 
 } // namespace tarn

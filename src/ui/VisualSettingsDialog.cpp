@@ -1,10 +1,13 @@
 #include "ui/VisualSettingsDialog.h"
 
+#include "settings/ProfilePreferences.h"
+
 #include "ui/ColorSwatch.h"
 #include "ui/SquareColors.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -64,6 +67,20 @@ VisualSettingsDialog::VisualSettingsDialog(const IniSettings& settings, QWidget*
   whiteSquareSwatch_ = addColorRow(0, QStringLiteral("White squares"), values_.whiteSquareColor);
   blackSquareSwatch_ = addColorRow(1, QStringLiteral("Black squares"), values_.blackSquareColor);
 
+  // The panel's lines (names, clocks, depth and score) in the program's
+  // blackletter or in the desktop's plainer font.
+  panelFont_ = new QComboBox(this);
+  panelFont_->addItem(QStringLiteral("Blackletter"), int(ProfilePreferences::BLACKLETTER_PANEL_FONT));
+  panelFont_->addItem(QStringLiteral("Desktop font"), int(ProfilePreferences::DESKTOP_PANEL_FONT));
+  panelFont_->setAccessibleName(QStringLiteral("Panel font"));
+  auto* panelFontLabel = new QLabel(QStringLiteral("&Panel font:"), this);
+  panelFontLabel->setBuddy(panelFont_);
+  auto* panelFontRow = new QHBoxLayout;
+  panelFontRow->addWidget(panelFontLabel);
+  panelFontRow->addWidget(panelFont_);
+  panelFontRow->addStretch();
+  setPanelFont(ProfilePreferences::BLACKLETTER_PANEL_FONT);
+
   auto* buttons = new QDialogButtonBox(this);
   buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
   buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
@@ -75,6 +92,7 @@ VisualSettingsDialog::VisualSettingsDialog(const IniSettings& settings, QWidget*
   top->addWidget(colors, 0, Qt::AlignTop);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
+  layout->addLayout(panelFontRow);
   layout->addWidget(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -91,10 +109,16 @@ void VisualSettingsDialog::chooseColor(ColorSwatch& swatch) {
     swatch.setColor(settingFromColor(*chosen));
 }
 
+void VisualSettingsDialog::setPanelFont(std::int32_t panelFont) {
+  values_.panelFont = panelFont == ProfilePreferences::DESKTOP_PANEL_FONT ? ProfilePreferences::DESKTOP_PANEL_FONT
+                                                                          : ProfilePreferences::BLACKLETTER_PANEL_FONT;
+  panelFont_->setCurrentIndex(panelFont_->findData(int(values_.panelFont)));
+}
+
 void VisualSettingsDialog::accept() {
   values_ = {boardcoords_->isChecked(),      bestLineAnimation_->isChecked(), displayClocks_->isChecked(),
              searchStatistics_->isChecked(), whiteOnBottom_->isChecked(),     saveSettingsOnExit_->isChecked(),
-             whiteSquareSwatch_->color(),    blackSquareSwatch_->color()};
+             whiteSquareSwatch_->color(),    blackSquareSwatch_->color(),     panelFont_->currentData().toInt()};
   QDialog::accept();
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 
 class QCheckBox;
+class QComboBox;
 
 namespace tarn {
 
@@ -34,6 +35,11 @@ public:
   // Before OK has been pressed these are the values the dialog started from.
   void apply(IniSettings& settings) const;
 
+  // The panel font choice (a ProfilePreferences::PanelFont), kept in the
+  // profile rather than the settings: set before exec, read after OK.
+  void setPanelFont(std::int32_t panelFont);
+  std::int32_t panelFont() const { return values_.panelFont; }
+
   // The swatches, for tests: they show the colours the dialog will keep on OK.
   ColorSwatch* whiteSquareSwatch() const { return whiteSquareSwatch_; }
   ColorSwatch* blackSquareSwatch() const { return blackSquareSwatch_; }
@@ -51,6 +57,7 @@ private:
     bool saveSettingsOnExit = false;
     std::uint32_t whiteSquareColor = 0;
     std::uint32_t blackSquareColor = 0;
+    std::int32_t panelFont = 0;
   };
 
   QCheckBox* addFlag(const QString& text, bool checked);
@@ -66,6 +73,7 @@ private:
   QCheckBox* saveSettingsOnExit_;
   ColorSwatch* whiteSquareSwatch_;
   ColorSwatch* blackSquareSwatch_;
+  QComboBox* panelFont_;
 };
 
 } // namespace tarn

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "settings/IniSettings.h"
 #include "ui/BoardView.h"
+#include "ui/MenuTable.h"
 #include "ui/QtMessageSink.h"
 #include "ui/QtTaskPoster.h"
 #include "ui/SelectGameDialog.h"
@@ -70,6 +71,13 @@ void WindowDisplay::showBestLine(const SearchStats& progress) {
   view_.setSearchInfo(progress.depth, progress.num_nodes, progress.score / 64.0, 0);
   if (restartsLine(lastBestLine_, line)) startLineAnimation(view_.shownPosition(), lineOf(progress));
   lastBestLine_ = line;
+}
+
+void WindowDisplay::clearSearchInfo() {
+  lineAnimator_.stop();
+  lastBestLine_.clear();
+  view_.setSearchInfo(0, 0, 0.0, 0);
+  setStatusText(std::string(READY_TEXT));
 }
 
 void WindowDisplay::showNodes(std::uint64_t nodes) { view_.setNodeCount(nodes); }

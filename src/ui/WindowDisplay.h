@@ -39,6 +39,7 @@ public:
   void showMessageLine(const std::string& text) override;
   void setStatusText(const std::string& text) override;
   void beep() override;
+  void clearSearchInfo() override;
   void showClocks() override;
   void clockSwitchTo(int side) override;
   void clockStop() override;

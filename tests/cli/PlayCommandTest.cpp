@@ -86,10 +86,12 @@ TEST(PlayCommand, PersonMovesAndTheEngineAnswers) {
   EXPECT_EQ(run.lines[0], "1. e4");
   EXPECT_EQ(run.lines[1].rfind("1... ", 0), 0u) << run.lines[1];
   EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), "illegal move: xx9"), run.lines.end());
-  // undo takes the engine's reply back (the last move shown is e4 again), redo plays it again.
+  // undo takes the engine's reply back (the last move shown is e4 again), redo
+  // plays it again: the move alone, as its search's figures are gone.
   const auto undone = std::find(run.lines.begin() + 2, run.lines.end(), "1. e4");
   ASSERT_NE(undone, run.lines.end());
-  EXPECT_NE(std::find(undone, run.lines.end(), run.lines[1]), run.lines.end());
+  const std::string reply = run.lines[1].substr(0, run.lines[1].find(' ', std::string("1... ").size()));
+  EXPECT_NE(std::find(undone, run.lines.end(), reply), run.lines.end()) << reply;
 }
 
 TEST(PlayCommand, BadPlayerIsRejected) {

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tarn {
@@ -401,6 +402,57 @@ TEST(LimitedStrength, SameSeedPlaysTheSameMovesAndOtherSeedsVary) {
     for (std::uint64_t seed = 1; seed <= 8; ++seed) games.insert(strengthMoves(seed, elo));
     EXPECT_GT(games.size(), 1u) << elo; // the choice among close moves is random
   }
+}
+
+// --- Pacing: a person's time over a move at a limited strength ---------------------
+
+TEST(PacedThinkingTime, ADrawnShareOfTheTarget) {
+  StrengthRandom random(3);
+  std::set<std::uint32_t> seen;
+  for (int draw = 0; draw < 200; ++draw) {
+    const std::uint32_t time = PacedThinkingTime(1000, random);
+    ASSERT_GE(time, 1000u * PACED_SHARE_MIN / 100);
+    ASSERT_LE(time, 1000u * PACED_SHARE_MAX / 100);
+    seen.insert(time);
+  }
+  EXPECT_GT(seen.size(), 20u) << "the pause varies from move to move";
+  EXPECT_EQ(PacedThinkingTime(0, random), 0u);
+}
+
+// A paced search at a limited strength with a time target moves no sooner
+// than the smallest share of it, and reports the time it took.
+TEST(PacedThinkingTime, ALimitedTimedSearchTakesItsPause) {
+  constexpr std::uint32_t TARGET = 60; // centiseconds
+  for (const int timingMode : {FIXED_TIME, MANAGED}) {
+    Searcher searcher;
+    searcher.seedStrengthChoice(1);
+    SearchStats stats;
+    SearchRequest request = DepthRequest(positionFrom(OPEN_GAME), MAX_PLY, &stats);
+    request.strength_elo = 1500;
+    request.timing_mode = timingMode;
+    request.time_target = TARGET;
+    request.paced = true;
+    const Move best = searcher.think(request);
+    EXPECT_TRUE(isLegal(positionFrom(OPEN_GAME), best)) << timingMode;
+    EXPECT_GE(searcher.elapsedTime(), TARGET * PACED_SHARE_MIN / 100) << timingMode;
+    EXPECT_GE(stats.elapsed, TARGET * PACED_SHARE_MIN / 100) << timingMode << ": the reported time has the pause";
+  }
+}
+
+// The pause ends at once when the search is stopped (a take back, a new game).
+TEST(PacedThinkingTime, AStopEndsThePause) {
+  Searcher searcher;
+  SearchStats stats;
+  SearchRequest request = DepthRequest(positionFrom(OPEN_GAME), MAX_PLY, &stats);
+  request.strength_elo = MIN_STRENGTH_ELO;
+  request.timing_mode = FIXED_TIME;
+  request.time_target = 100 * 3600; // an hour
+  request.paced = true;
+  ASSERT_TRUE(searcher.startSearch(request));
+  // By then the weakest level's budget is long spent: the search is pausing.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  searcher.requestStop(0);
+  EXPECT_TRUE(searcher.waitForSearch(HANG_BOUND_MS));
 }
 
 } // namespace

@@ -47,7 +47,7 @@ TEST(ProfilePreferences, EmptyProfileLoadsTheDefaultsAndSavesEveryEntry) {
        {loaded.beepAfterMove, loaded.beepOnError, loaded.canResign, loaded.thinkWhenIdle, loaded.useOpeningBook,
         loaded.useBookLearning, loaded.checkExtensions, loaded.pawnPushExtensions, loaded.forcedExtensions,
         loaded.recaptureExtensions, loaded.useHistory, loaded.autoSizeHashTable, loaded.showMoveList,
-        loaded.showHighlights})
+        loaded.showHighlights, loaded.showMoveEntry})
     EXPECT_EQ(flag, 1);
   EXPECT_EQ(loaded.openingStyle, 0);
   EXPECT_EQ(loaded.nullDepth, 2);
@@ -88,6 +88,8 @@ TEST(ProfilePreferences, EmptyProfileLoadsTheDefaultsAndSavesEveryEntry) {
                            text("Preferences", "Show Highlights", "True"),
                            text("Preferences", "New Moves Replace Rest", "False"),
                            text("Preferences", "Tarn Moves At Once", "True"),
+                           text("Preferences", "Show Move Entry", "True"),
+                           integer("Preferences", "Panel Font", 0),
                        });
 }
 
@@ -244,6 +246,23 @@ INSTANTIATE_TEST_SUITE_P(
                     {text("Preferences", "New Moves Replace Rest", "True")},
                     [](const ProfilePreferences& p) { EXPECT_EQ(p.newMovesReplaceRest, 1); },
                     {text("Preferences", "New Moves Replace Rest", "True")},
+                    {}},
+        ProfileCase{"DesktopPanelFont",
+                    {integer("Preferences", "Panel Font", 1)},
+                    [](const ProfilePreferences& p) { EXPECT_EQ(p.panelFont, ProfilePreferences::DESKTOP_PANEL_FONT); },
+                    {integer("Preferences", "Panel Font", 1)},
+                    {}},
+        // A number that names no font gives the panel's own.
+        ProfileCase{
+            "UnknownPanelFont",
+            {integer("Preferences", "Panel Font", 9)},
+            [](const ProfilePreferences& p) { EXPECT_EQ(p.panelFont, ProfilePreferences::BLACKLETTER_PANEL_FONT); },
+            {integer("Preferences", "Panel Font", 0)},
+            {}},
+        ProfileCase{"MoveEntryHidden",
+                    {text("Preferences", "Show Move Entry", "False")},
+                    [](const ProfilePreferences& p) { EXPECT_EQ(p.showMoveEntry, 0); },
+                    {text("Preferences", "Show Move Entry", "False")},
                     {}}),
     [](const ::testing::TestParamInfo<ProfileCase>& info) { return std::string(info.param.name); });
 

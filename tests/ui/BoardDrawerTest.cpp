@@ -5,6 +5,8 @@
 #include "ui/SquareColors.h"
 #include "ui/ViewLayout.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
@@ -21,13 +23,14 @@ struct LayoutCase {
   int width, height, avgCharWidth;
   int margin;
   QRect mainBoard, smallBoard;
+  int roomBelow = 0; // kept free under the main board
 };
 
 class ViewLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(ViewLayoutTest, BoardsFollowTheClientSize) {
   const LayoutCase& c = GetParam();
-  const ViewLayout layout = computeViewLayout(c.width, c.height, c.avgCharWidth);
+  const ViewLayout layout = computeViewLayout(c.width, c.height, c.avgCharWidth, c.roomBelow);
   EXPECT_EQ(layout.margin, c.margin);
   EXPECT_EQ(layout.mainBoard, c.mainBoard);
   EXPECT_EQ(layout.smallBoard, c.smallBoard);
@@ -50,7 +53,15 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"Zero", 0, 0, 8, 19, QRect(0, 0, 0, 0), QRect(19, 0, 0, 0)},
         // A sliver: the small board would rise above the top; it shrinks to the main board's side.
         LayoutCase{"Sliver", 1000, 30, 8, 19, QRect(0, 0, 11, 11), QRect(30, 0, 11, 11)},
-        LayoutCase{"NoRoomRight", 100, 500, 8, 19, QRect(0, 0, 47, 47), QRect(66, 32, 15, 15)}),
+        LayoutCase{"NoRoomRight", 100, 500, 8, 19, QRect(0, 0, 47, 47), QRect(66, 32, 15, 15)},
+        // The letters need 30 under the board: S = min(500 - 19, 500 - 30) = 470.
+        LayoutCase{"RoomForTheLetters", 900, 500, 8, 19, QRect(0, 0, 470, 470), QRect(489, 220, 250, 250), 30},
+        // A margin larger than the room asked for is kept.
+        LayoutCase{"MarginAlreadyRoomy", 900, 500, 8, 19, QRect(0, 0, 481, 481), QRect(500, 231, 250, 250), 10},
+        // Wide enough board that the width bounds it: the room is there already.
+        LayoutCase{"WidthBound", 400, 600, 8, 19, QRect(0, 0, 245, 245), QRect(264, 128, 117, 117), 30},
+        // A sliver keeps its board: the letters get at most a quarter of the height (7).
+        LayoutCase{"SliverKeepsItsBoard", 100, 30, 8, 19, QRect(0, 0, 11, 11), QRect(30, 0, 11, 11), 26}),
     [](const auto& info) { return std::string(info.param.name); });
 
 constexpr int AVG_CHAR_WIDTH = 8;
@@ -233,6 +244,25 @@ TEST(BoardDrawer, DrawsSquaresOutlinesAndFigures) {
   EXPECT_EQ(image.pixelColor(2, 2), light);
   EXPECT_EQ(image.pixelColor(side + 2, 2), dark);
   EXPECT_EQ(image.pixelColor(7 * side + 2, 7 * side + 2), light);
+}
+
+// Both faces give a negative score a sign that cannot pass for "=": never
+// the hyphen, and a glyph the face has or a minus sign from a fallback.
+TEST(BoardDrawerPanelFace, NegativeScoresReadClearlyInBothFaces) {
+  const BoardDrawer::PanelFace before = BoardDrawer::panelFace();
+  QString families[2];
+  for (const auto face : {BoardDrawer::PanelFace::Blackletter, BoardDrawer::PanelFace::Desktop}) {
+    BoardDrawer::setPanelFace(face);
+    const QString minus = BoardDrawer::panelMinusSign();
+    ASSERT_EQ(minus.size(), 1);
+    EXPECT_TRUE(minus == QChar(0x2212) || minus == QChar(0x2013)) << minus.toStdString();
+    // No narrower than the hyphen it replaces.
+    const QFontMetrics metrics(BoardDrawer::panelFont());
+    EXPECT_GE(metrics.horizontalAdvance(minus), metrics.horizontalAdvance(QLatin1Char('-')));
+    families[int(face)] = QFontInfo(BoardDrawer::panelFont()).family();
+  }
+  BoardDrawer::setPanelFace(before);
+  EXPECT_NE(families[0], families[1]) << "the desktop face is another font";
 }
 
 } // namespace

@@ -32,7 +32,8 @@ protected:
     view = std::make_unique<BoardView>(settings);
     view->resize(900, 500);
     view->setMoveHandler([this](int from, int to, int promotion) { handled.push_back({from, to, promotion}); });
-    view->setPromotionChooser([this](QWidget*) {
+    view->setPromotionChooser([this](QWidget*, int side) {
+      chooserSide = side;
       ++chooserCalls;
       return chooserAnswer;
     });
@@ -60,6 +61,7 @@ protected:
   std::vector<HandledMove> handled;
   int chooserAnswer = QUEEN;
   int chooserCalls = 0;
+  int chooserSide = -1;
 };
 
 struct ClickCase {

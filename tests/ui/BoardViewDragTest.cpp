@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,8 +34,10 @@ protected:
     view = std::make_unique<BoardView>(settings);
     view->resize(900, 500);
     view->setMoveHandler([this](int from, int to, int promotion) { handled.push_back({from, to, promotion}); });
-    view->setPromotionChooser([this](QWidget*) {
+    view->setPromotionChooser([this](QWidget*, int side) {
+      chooserSide = side;
       ++chooserCalls;
+      if (whileAsked) whileAsked();
       return chooserAnswer;
     });
     view->show();
@@ -65,6 +68,8 @@ protected:
   std::vector<HandledMove> handled;
   int chooserAnswer = QUEEN;
   int chooserCalls = 0;
+  int chooserSide = -1;
+  std::function<void()> whileAsked; // runs while the promotion question is open
 };
 
 struct DropCase {
@@ -189,6 +194,42 @@ TEST_F(BoardViewDrag, PressOnAnEmptySquareDrawsNothing) {
   EXPECT_EQ(grab(), before);
   QTest::mouseRelease(view.get(), Qt::LeftButton, {}, centre(E5));
   EXPECT_TRUE(handled.empty());
+}
+
+// While the question is open the pawn stands on the square it reached and its
+// origin is empty. A pawn cannot stand on its last rank in a position, so the
+// reference shows it on another square of the same colour.
+TEST_F(BoardViewDrag, PawnWaitsOnItsLastRankWhileThePieceIsAsked) {
+  const struct {
+    const char* fen;
+    int from, to;
+    int side;
+    const char* reference; // the origin empty, the pawn on `shownOn`
+    int shownOn;
+  } cases[] = {
+      {"8/P6k/8/8/8/8/8/K7 w - - 0 1", A7, A8, WHITE, "8/7k/2P5/8/8/8/8/K7 w - - 0 1", C6},
+      {"k7/8/8/8/8/8/1p5K/2N5 b - - 0 1", B2, C1, BLACK, "k7/4p3/8/8/8/8/7K/8 b - - 0 1", E7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fen);
+    setPosition(c.fen);
+    QImage asked;
+    whileAsked = [&] { asked = grab(); };
+    drag({centre(c.from), centre(c.to)});
+    whileAsked = nullptr;
+    ASSERT_FALSE(asked.isNull());
+    EXPECT_EQ(chooserSide, c.side);
+
+    BoardView reference(settings);
+    reference.resize(view->size());
+    Position position;
+    ASSERT_EQ(SetFromFen(position, c.reference), 1);
+    reference.showPosition(position);
+    const QImage expected = reference.grab().toImage();
+    const BoardDrawer& board = view->mainDrawer();
+    EXPECT_EQ(asked.copy(board.squareRect(c.from)), expected.copy(board.squareRect(c.from))) << "the origin is empty";
+    EXPECT_EQ(asked.copy(board.squareRect(c.to)), expected.copy(board.squareRect(c.shownOn))) << "the pawn waits";
+  }
 }
 
 // The real dialog, run modally and closed with Escape: a queen.

@@ -46,9 +46,11 @@ TEST_F(BoardViewPaint, FirstLayoutAlreadyHasItsMargin) {
   ASSERT_GT(board.avgCharWidth(), 0);
   ASSERT_GT(board.charHeight(), 0);
   (void)grab();
-  EXPECT_EQ(board.squareWidth(), (500 - m) / 8);
+  // The file letters' line keeps its room under the board.
+  ASSERT_GT(board.roomBelowBoard(), m);
+  EXPECT_EQ(board.squareWidth(), (500 - board.roomBelowBoard()) / 8);
   EXPECT_EQ(board.panelLeft(), 8 * board.squareWidth() + 2 * board.avgCharWidth());
-  EXPECT_EQ(view->smallDrawer().squareRect(A8).left(), m + 500 - m);
+  EXPECT_EQ(view->smallDrawer().squareRect(A8).left(), m + 500 - board.roomBelowBoard());
 }
 
 TEST_F(BoardViewPaint, BoardColoursAndFiguresOnTheirSquares) {
@@ -85,22 +87,36 @@ TEST_F(BoardViewPaint, BoardColoursAndFiguresOnTheirSquares) {
 }
 
 TEST_F(BoardViewPaint, CoordinatesOnlyWhenShown) {
-  const BoardDrawer& board = view->mainDrawer();
-  const int boardSide = 8 * board.squareWidth();
-  const QRect rightOfBoard(boardSide + 1, 0, board.panelLeft() - boardSide - 1, boardSide);
-  const QRect belowBoard(0, boardSide + 1, boardSide, 500 - boardSide - 1);
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown);
+    settings.boardcoords = shown ? 1 : 0;
+    view->applySettings();
+    const QImage image = grab();
+    const BoardDrawer& board = view->mainDrawer();
+    const int boardSide = 8 * board.squareWidth();
+    const QRect rightOfBoard(boardSide + 1, 0, board.panelLeft() - boardSide - 1, boardSide);
+    const QRect belowBoard(0, boardSide + 1, boardSide, 500 - boardSide - 1);
+    EXPECT_EQ(inkIn(image, rightOfBoard) > 0, shown);
+    EXPECT_EQ(inkIn(image, belowBoard) > 0, shown);
+  }
+}
 
+// A view whose height bounds the board (no status bar, no move list) keeps
+// the file letters whole: the board shrinks to leave them their line.
+TEST_F(BoardViewPaint, FileLettersStayWholeUnderAHeightBoundBoard) {
   settings.boardcoords = 1;
   view->applySettings();
-  QImage image = grab();
-  EXPECT_GT(inkIn(image, rightOfBoard), 0);
-  EXPECT_GT(inkIn(image, belowBoard), 0);
-
-  settings.boardcoords = 0;
-  view->applySettings();
-  image = grab();
-  EXPECT_EQ(inkIn(image, rightOfBoard), 0);
-  EXPECT_EQ(inkIn(image, belowBoard), 0);
+  for (const int height : {300, 500, 760}) {
+    SCOPED_TRACE(height);
+    view->resize(1600, height);
+    const QImage image = grab();
+    const BoardDrawer& board = view->mainDrawer();
+    const int boardBottom = board.squareRect(A1).bottom();
+    const QRect letters(0, boardBottom + 1, board.squareRect(H1).right(), height - boardBottom - 1);
+    EXPECT_GT(inkIn(image, letters), 0);
+    // Nothing of the letters reaches the last two rows: none is cut off.
+    EXPECT_EQ(inkIn(image, QRect(0, height - 2, letters.width(), 2)), 0);
+  }
 }
 
 // Each panel line appears only with its content; the middle band of a line

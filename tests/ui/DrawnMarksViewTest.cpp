@@ -198,17 +198,18 @@ TEST_F(DrawnMarksView, DescriptionNamesTheMarks) {
   QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view.get());
   ASSERT_NE(accessible, nullptr);
   EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty());
-  EXPECT_EQ(accessible->text(QAccessible::Description), QStringLiteral("White to move."));
+  const QString fen = QStringLiteral(" FEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  EXPECT_EQ(accessible->text(QAccessible::Description), "White to move." + fen);
 
   rightDrag(E2, E4);
   rightDrag(D5, D5, Qt::ShiftModifier);
   EXPECT_EQ(accessible->text(QAccessible::Description),
-            QStringLiteral("White to move. Arrows: e2-e4 (green). Circles: d5 (red)."));
+            "White to move. Arrows: e2-e4 (green). Circles: d5 (red)." + fen);
 
   view->showDrawnMarks({{}, {{F3, Y}}});
-  EXPECT_EQ(accessible->text(QAccessible::Description), QStringLiteral("White to move. Circles: f3 (yellow)."));
+  EXPECT_EQ(accessible->text(QAccessible::Description), "White to move. Circles: f3 (yellow)." + fen);
   QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre(F3));
-  EXPECT_EQ(accessible->text(QAccessible::Description), QStringLiteral("White to move."));
+  EXPECT_EQ(accessible->text(QAccessible::Description), "White to move." + fen);
 }
 
 } // namespace

@@ -38,6 +38,10 @@ TEST(PanelText, SearchLines) {
   EXPECT_EQ(depthScoreText(12, -1.5), "Depth 12 Score -1.50");
   EXPECT_EQ(depthScoreText(0, 0.0), "Depth 0 Score 0.00");
   EXPECT_EQ(depthScoreText(3, 2.0 / 3.0), "Depth 3 Score 0.67");
+  // The panel's sign for a negative score: only the score's sign changes.
+  EXPECT_EQ(depthScoreText(12, -12.03, "\u2212"), "Depth 12 Score \u221212.03");
+  EXPECT_EQ(depthScoreText(5, 0.5, "\u2013"), "Depth 5 Score 0.50");
+  EXPECT_EQ(depthScoreText(-1, -0.25, "\u2013"), "Depth -1 Score \u20130.25");
   EXPECT_EQ(timeNodesText(12, 345678), "Time 12s #Pos 345678");
   EXPECT_EQ(timeNodesText(0, 345678), "#Pos 345678");
   EXPECT_EQ(timeNodesText(1, 5000000000ULL), "Time 1s #Pos 5000000000");

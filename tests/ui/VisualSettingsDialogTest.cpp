@@ -1,11 +1,14 @@
 #include "ui/VisualSettingsDialog.h"
 
+#include "settings/ProfilePreferences.h"
+
 #include "ui/ColorSwatch.h"
 #include "ui/SquareColors.h"
 
 #include "ui/DialogTestSupport.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -215,6 +218,38 @@ TEST(VisualSettingsDialog, CancelAfterChangesKeepsTheRecord) {
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
   dialog.apply(settings);
   EXPECT_EQ(iniText(settings), before);
+}
+
+// The panel font is the profile's: it opens as given, and only OK changes it.
+TEST(VisualSettingsDialog, PanelFontChoice) {
+  const struct {
+    const char* name;
+    std::int32_t start;
+    const char* chosen;
+    bool ok;
+    std::int32_t expected;
+  } cases[] = {
+      {"ToDesktop", ProfilePreferences::BLACKLETTER_PANEL_FONT, "Desktop font", true,
+       ProfilePreferences::DESKTOP_PANEL_FONT},
+      {"BackToBlackletter", ProfilePreferences::DESKTOP_PANEL_FONT, "Blackletter", true,
+       ProfilePreferences::BLACKLETTER_PANEL_FONT},
+      {"CancelKeepsIt", ProfilePreferences::DESKTOP_PANEL_FONT, "Blackletter", false,
+       ProfilePreferences::DESKTOP_PANEL_FONT},
+      {"NonsenseIsTheBlackletter", 7, "Blackletter", true, ProfilePreferences::BLACKLETTER_PANEL_FONT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    IniSettings settings;
+    VisualSettingsDialog dialog(settings);
+    dialog.setPanelFont(c.start);
+    dialog.show();
+    auto* combo = dialog.findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->accessibleName(), QStringLiteral("Panel font"));
+    combo->setCurrentIndex(combo->findText(c.chosen));
+    childWithText<QPushButton>(dialog, c.ok ? "OK" : "Cancel")->click();
+    EXPECT_EQ(dialog.panelFont(), c.expected);
+  }
 }
 
 } // namespace
