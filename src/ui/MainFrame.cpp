@@ -532,6 +532,7 @@ void MainFrame::refreshTitle() {
 
 void MainFrame::buildMoveList() {
   moveList_ = new MoveListView;
+  moveList_->setAccessibleName(tr("Move list"));
   moveList_->setMoveChosen([this](const GameNode& node) { goToNode(*controller_, node); });
   moveList_->setTaskPoster(poster_.get());
   moveList_->setMoveMenu([this](QMenu& menu, const GameNode& node) {

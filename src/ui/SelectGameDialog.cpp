@@ -26,6 +26,7 @@ SelectGameDialog::SelectGameDialog(const std::vector<std::string>& descriptions,
       buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)) {
   setWindowTitle(tr("Select Game"));
 
+  list_->setAccessibleName(tr("Games in the file"));
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   // Items hold text, never markup; invalid UTF-8 becomes replacement characters.

@@ -3,6 +3,7 @@
 // as its children.
 
 #include "ui/BoardView.h"
+#include "ui/MoveListView.h"
 #include "ui/WindowDisplay.h"
 #include "ui/WindowTestFixture.h"
 
@@ -30,6 +31,8 @@ TEST_F(BoardAccessibility, NameAndDescriptionFollowTheGame) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame()));
   ASSERT_NE(board(), nullptr);
   EXPECT_EQ(board()->text(QAccessible::Name), QStringLiteral("Board"));
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(&frame().moveList())->text(QAccessible::Name),
+            QStringLiteral("Move list"));
   EXPECT_EQ(description(),
             QStringLiteral("White to move. FEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
 
