@@ -22,26 +22,26 @@ struct StrengthAnchor {
 
 // The budgets complete these depths in three opening and middlegame
 // positions with the rows' line counts (searches of one move each): 300 nodes
-// depth 1, 1200 depth 1 to 2, 5000 depth 2 to 3, 20000 depth 3 to 4, 100000
-// depth 5 to 6, 400000 depth 7 to 8. The Elo column is Stockfish 15.1's
-// UCI_Elo scale at 10 s + 0.1 s a game (scripts/calibrate_strength.py,
-// docs/strength-calibration.md). Run of 2026-12-16, 40 games at each of 1400,
-// 1600 and 1800: the 1400 and 1600 rows measured 1461 and 1574, within their
-// error bars (about 110 Elo), and stay; the 100000-node row measured 1968
-// (1867 to 2107), so it moves to 1970 and 1800 becomes a budget interpolated
-// between the 1600 row and it; the new 1800 row, measured again (40 games),
-// came out at 1809 (1700 to 1919). 1000, 1200 and the full-strength row are
-// not measured (Stockfish plays no lower than 1350), nor is the 1970 row as
-// a level of its own; full strength keeps its old estimate of 100 Elo above
-// the 100000-node row.
+// depth 1, 1200 depth 1 to 2, 5000 depth 2 to 3, 20000 depth 3 to 4, 400000
+// depth 7 to 8; the 1800 row's 48000 was interpolated between 20000 and an
+// earlier 100000-node row (depth 5 to 6) and then measured. The Elo column is Stockfish 15.1's
+// UCI_Elo scale at 10 s + 0.1 s a game, each level measured against Stockfish
+// at the level's own number (scripts/calibrate_strength.py,
+// docs/strength-calibration.md): 1400 came out at 1461, 1600 at 1574 and
+// 1800 at 1809, within their error bars (about 110 Elo). Full strength,
+// measured against Stockfish at 2000, 2050 and 2070 (24 games each, 15 points
+// of 72 in all), comes out at 1810: no level above it can be offered, and the
+// 1800 level plays nearly as well. Stockfish's limited scale is not linear at
+// this time control (against its 1800 the full engine scores as a 2075), so
+// a row is only trusted against Stockfish at its own number. 1000 and 1200 are
+// not measured: Stockfish plays no lower than 1350.
 constexpr StrengthAnchor STRENGTH_TABLE[] = {
-    {1000, 300, 4, 80},    //
-    {1200, 1200, 4, 56},   //
-    {1400, 5000, 3, 40},   //
-    {1600, 20000, 3, 24},  //
-    {1800, 48000, 2, 16},  //
-    {1970, 100000, 2, 10}, //
-    {2070, 400000, 1, 0},  // full strength; its budget only sets the slope below it
+    {1000, 300, 4, 80},   //
+    {1200, 1200, 4, 56},  //
+    {1400, 5000, 3, 40},  //
+    {1600, 20000, 3, 24}, //
+    {1800, 48000, 2, 16}, //
+    {1810, 400000, 1, 0}, // full strength; its budget only sets the slope below it
 };
 
 int interpolate(int low, int high, double fraction) { return low + int(std::lround((high - low) * fraction)); }
