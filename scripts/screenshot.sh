@@ -35,9 +35,10 @@ done
 xdotool windowmove "$window" 0 0 windowsize "$window" "$width" "$height"
 sleep 1
 # The board fills the view's height below the menu bar: find a square's size
-# from the window's height (menu bar and status bar about 24 pixels each).
+# from the window's height, less the menu bar, the file letters' line, the
+# Move box and the status bar (about 110 pixels in all).
 menu=24
-square=$(( (height - 2 * menu) / 8 - 2 ))
+square=$(( (height - 110) / 8 ))
 x=$(( square * 9 / 2 ))
 xdotool mousemove "$x" $(( menu + square * 13 / 2 )) mousedown 1 sleep 0.2 \
   mousemove "$x" $(( menu + square * 11 / 2 )) sleep 0.2 mousemove "$x" $(( menu + square * 9 / 2 )) sleep 0.2 mouseup 1
