@@ -473,7 +473,11 @@ TEST_F(GameControllerTest, TarnMovesAtOnceWhenItHasTheMoveOnlyWhenAsked) {
       controller().StartNewGame();
       controller().setMovesAtOnce(atOnce);
       c.command(controller());
-      RunUntil([&] { return log.count() > 0 && !controller().searchInProgress(); });
+      // Waiting, nothing starts: idle at once (a search started by mistake would end with a move).
+      if (atOnce)
+        RunUntil([&] { return log.count() > 0 && !controller().searchInProgress(); });
+      else
+        RunUntilIdle();
       EXPECT_EQ(log.count() > 0, atOnce);
       controller().setMovesAtOnce(false);
       RunUntilIdle();
