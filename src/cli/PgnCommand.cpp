@@ -3,6 +3,7 @@
 // opens it and written to standard output as "Save game" writes it. The
 // reader's messages go to standard error.
 
+#include "cli/ChosenGameDisplay.h"
 #include "cli/Command.h"
 #include "game/EcoTable.h"
 #include "game/GameController.h"
@@ -23,24 +24,6 @@ namespace tarn::cli {
 namespace {
 
 constexpr const char* USAGE = "pgn FILE [--list | --game N]";
-
-// Shows nothing but the messages (on standard error) and picks a preset game in the Select Game dialog.
-class MessageDisplay final : public QuietDisplay {
-public:
-  MessageDisplay(TaskPoster& poster, int chosenGame) : QuietDisplay(&poster), chosenGame_(chosenGame) {}
-
-  MessageAnswer messageBox(const std::string& text, const std::string& caption, MessageButtons buttons,
-                           MessageIcon icon) override {
-    std::cerr << text << '\n';
-    return QuietDisplay::messageBox(text, caption, buttons, icon);
-  }
-  int selectGame(const std::vector<std::string>& descriptions) override {
-    return std::size_t(chosenGame_) < descriptions.size() ? chosenGame_ : -1;
-  }
-
-private:
-  int chosenGame_;
-};
 
 // Control characters of a description (a tag value may hold any) print as blanks, one entry a line.
 std::string oneLine(std::string text) {
@@ -97,7 +80,7 @@ int run(const std::vector<std::string>& args) {
   IniSettings settings;
   settings.bestLineAnimation = 0;
   EventQueue queue;
-  MessageDisplay display(queue, int(game - 1));
+  ChosenGameDisplay display(queue, int(game - 1));
   GameLog gameLog;
   PositionHistory history;
   const auto eco = std::make_unique<EcoTable>();

@@ -1,0 +1,67 @@
+#include "game/AnalysisLine.h"
+
+#include "board/MakeMove.h"
+#include "board/Notation.h"
+#include "engine/Searcher.h"
+#include "game/GameRules.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace tarn {
+
+namespace {
+
+constexpr int SCORE_UNITS_PER_PAWN = 64;
+constexpr int CENTIPAWNS_PER_PAWN = 100;
+// The slope of the logistic curve from centipawns to a winning chance.
+constexpr double BAR_SLOPE = 0.00368208;
+
+// The score from White's side: the engine scores for the side to move.
+int whiteValue(int value, int sideToMove) { return sideToMove == WHITE ? value : -value; }
+
+bool isMate(int value) { return std::abs(value) > MATE_BOUND; }
+
+// Moves to the mate a mate score counts, for the side it favours.
+int mateMoves(int value) { return value > 0 ? (MATE - value + 1) / 2 : (MATE + value + 1) / 2; }
+
+} // namespace
+
+std::string WhiteScoreText(int value, int sideToMove) {
+  const int white = whiteValue(value, sideToMove);
+  if (isMate(white)) return (white > 0 ? "#" : "-#") + std::to_string(mateMoves(white));
+  const int centipawns = white * CENTIPAWNS_PER_PAWN / SCORE_UNITS_PER_PAWN;
+  if (centipawns == 0) return "0.00";
+  char text[32];
+  std::snprintf(text, sizeof text, "%+.2f", centipawns / double(CENTIPAWNS_PER_PAWN));
+  return text;
+}
+
+double WhiteBarShare(int value, int sideToMove) {
+  const int white = whiteValue(value, sideToMove);
+  if (isMate(white)) return white > 0 ? 100.0 : 0.0;
+  const double centipawns = double(white) * CENTIPAWNS_PER_PAWN / SCORE_UNITS_PER_PAWN;
+  return 50.0 + 50.0 * (2.0 / (1.0 + std::exp(-BAR_SLOPE * centipawns)) - 1.0);
+}
+
+std::string NumberedLine(const Position& start, int moveNumber, const std::vector<Move>& moves) {
+  Position position = start;
+  std::string text;
+  bool first = true;
+  for (const Move& move : moves) {
+    if (move.isNull() || !IsLegalMove(position, move.from, move.to)) break;
+    if (!text.empty()) text += ' ';
+    if (position.sideToMove == WHITE)
+      text += std::to_string(moveNumber) + ". ";
+    else if (first)
+      text += std::to_string(moveNumber) + "... ";
+    text += MoveToSan(position, move);
+    MakeMove(position, move);
+    if (position.sideToMove == WHITE) ++moveNumber;
+    first = false;
+  }
+  return text;
+}
+
+} // namespace tarn
