@@ -46,11 +46,7 @@ public:
 
   void showProgress(const SearchStats& stats) override {
     if (stats.bound != SCORE_EXACT || stats.multipv < 1 || std::size_t(stats.multipv) > lines_.size()) return;
-    AnalysisLine line;
-    line.rank = stats.multipv;
-    line.depth = stats.depth;
-    line.value = stats.value;
-    for (int i = 0; i < BEST_LINE_MOVES && !stats.best_line[i].isNull(); ++i) line.moves.push_back(stats.best_line[i]);
+    const AnalysisLine line = AnalysisLineOf(stats);
     std::lock_guard guard(mutex_);
     lines_[std::size_t(line.rank - 1)] = line;
     if (follow_) std::cout << lineText(line, start_, moveNumber_) << std::endl;

@@ -30,11 +30,7 @@ public:
   // On the worker.
   void showProgress(const SearchStats& found) override {
     if (found.bound != SCORE_EXACT || found.multipv < 1 || std::size_t(found.multipv) > lines_.size()) return;
-    AnalysisLine line;
-    line.rank = found.multipv;
-    line.depth = found.depth;
-    line.value = found.value;
-    for (int i = 0; i < BEST_LINE_MOVES && !found.best_line[i].isNull(); ++i) line.moves.push_back(found.best_line[i]);
+    AnalysisLine line = AnalysisLineOf(found);
     AnalysisReport report;
     {
       std::lock_guard guard(mutex_);

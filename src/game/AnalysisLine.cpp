@@ -28,6 +28,15 @@ int mateMoves(int value) { return value > 0 ? (MATE - value + 1) / 2 : (MATE + v
 
 } // namespace
 
+AnalysisLine AnalysisLineOf(const SearchStats& stats) {
+  AnalysisLine line;
+  line.rank = stats.multipv;
+  line.depth = stats.depth;
+  line.value = stats.value;
+  for (int i = 0; i < BEST_LINE_MOVES && !stats.best_line[i].isNull(); ++i) line.moves.push_back(stats.best_line[i]);
+  return line;
+}
+
 std::string WhiteScoreText(int value, int sideToMove) {
   const int white = whiteValue(value, sideToMove);
   if (isMate(white)) return (white > 0 ? "#" : "-#") + std::to_string(mateMoves(white));

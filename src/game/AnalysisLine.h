@@ -7,6 +7,7 @@
 
 #include "board/Move.h"
 #include "board/Position.h"
+#include "engine/SearchStats.h"
 
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ struct AnalysisLine {
   int value = 0; // the engine's score, for the side to move, in 1/64 pawn (mates beyond MATE_BOUND)
   std::vector<Move> moves;
 };
+
+// A line as a search reports it (SearchStats::multipv is its rank).
+AnalysisLine AnalysisLineOf(const SearchStats& stats);
 
 // The score of a line from White's side, for a position with `sideToMove` to move.
 std::string WhiteScoreText(int value, int sideToMove);
