@@ -17,40 +17,33 @@ if [[ ! -d $root/src ]]; then
 fi
 cd "$root" || exit 2
 
-# What each layer may include, from the bottom up. The settings folder holds
-# two layers: the settings records sit below the game, start-up and shut-down
-# (the files named in STARTUP_FILES) above it.
+# What each layer may include, from the bottom up. A layer is a folder of
+# src/ (and the tests of its folder of tests/): the settings records sit below
+# the game, start-up and shut-down (app) above it.
 declare -A MAY_INCLUDE=(
   [board]="board"
   [platform]="platform"
   [engine]="board platform engine"
-  [records]="board platform engine records"
-  [game]="board platform engine records game"
-  [startup]="board platform engine records game startup"
-  [ui]="board platform engine records game startup ui"
-  [cli]="board platform engine records game startup cli"
+  [settings]="board platform engine settings"
+  [game]="board platform engine settings game"
+  [app]="board platform engine settings game app"
+  [ui]="board platform engine settings game app ui"
+  [cli]="board platform engine settings game app cli"
 )
 declare -A LAYER_NAME=(
-  [board]="board" [platform]="platform" [engine]="engine" [records]="settings records"
-  [game]="game" [startup]="start-up" [ui]="ui" [cli]="cli"
+  [board]="board" [platform]="platform" [engine]="engine" [settings]="settings records"
+  [game]="game" [app]="start-up" [ui]="ui" [cli]="cli"
 )
-STARTUP_FILES=" StartUp GameAssembly "
 # Files at the top of tests/ (the shared main) serve every test program from the board up.
 TESTS_TOP_LAYER=board
 # The only layer whose code may include Qt.
 QT_LAYER=ui
 
-# Sets `layer` for a file NAME in FOLDER (a folder of src/ or of tests/);
-# empty when the folder is no layer's.
+# Sets `layer` for FOLDER (a folder of src/ or of tests/); empty when the
+# folder is no layer's.
 layerOf() {
-  local folder=$1 name=${2##*/}
-  case $folder in
-    board | platform | engine | game | ui | cli | startup) layer=$folder ;;
-    settings)
-      if [[ $STARTUP_FILES == *" ${name%%.*} "* ]]; then layer=startup; else layer=records; fi
-      ;;
-    *) layer= ;;
-  esac
+  local folder=$1
+  if [[ -n $folder && -n ${MAY_INCLUDE[$folder]+set} ]]; then layer=$folder; else layer=; fi
 }
 
 # Sets `reason` to why INCLUDE (without its quotes or brackets, QUOTE being
@@ -75,7 +68,7 @@ judge() {
   else
     return # a system header
   fi
-  layerOf "$targetFolder" "$include"
+  layerOf "$targetFolder"
   if [[ -z $layer ]]; then
     # An angle-bracket include outside the project's folders is a library's.
     [[ $quote == '<' ]] || reason="'$targetFolder' is no layer's folder"
@@ -103,7 +96,7 @@ while IFS= read -r hit; do
   rest=${file#*/}
   if [[ $rest == */* ]]; then
     folder=${rest%%/*}
-    layerOf "$folder" "$rest"
+    layerOf "$folder"
   elif [[ $tree == tests ]]; then
     folder=.
     layer=$TESTS_TOP_LAYER

@@ -8,9 +8,9 @@
 //
 //   WindowResponsivenessBench [SECONDS]   (default 20)
 
+#include "app/StartUp.h"
 #include "board/Tables.h"
 #include "platform/ProfileStore.h"
-#include "settings/StartUp.h"
 #include "ui/MainFrame.h"
 #include "ui/WindowDisplay.h"
 

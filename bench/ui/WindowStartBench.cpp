@@ -6,9 +6,9 @@
 // until the board has been painted; then everything is torn down again.
 // Runs on Qt's offscreen platform.
 
+#include "app/StartUp.h"
 #include "board/Tables.h"
 #include "platform/ProfileStore.h"
-#include "settings/StartUp.h"
 #include "ui/BoardView.h"
 #include "ui/MainFrame.h"
 

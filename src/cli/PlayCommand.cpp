@@ -2,6 +2,8 @@
 // types moves (SAN or coordinates) and commands; the engine plays its sides
 // with the book and the search, as it does in the window.
 
+#include "app/GameAssembly.h"
+#include "app/StartUp.h"
 #include "board/EngineMoveText.h"
 #include "board/Fen.h"
 #include "board/Notation.h"
@@ -13,8 +15,6 @@
 #include "platform/FilePaths.h"
 #include "platform/InputLines.h"
 #include "platform/TaskQueue.h"
-#include "settings/GameAssembly.h"
-#include "settings/StartUp.h"
 
 #include <atomic>
 #include <cstdio>

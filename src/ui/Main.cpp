@@ -1,8 +1,8 @@
 // tarn: the chess program's window. A file named on the command line
 // (tarn game.pgn) is opened as File > Open would open it.
 
+#include "app/StartUp.h"
 #include "platform/FilePaths.h"
-#include "settings/StartUp.h"
 #include "ui/MainFrame.h"
 #include "ui/QSettingsProfileStore.h"
 #include "ui/QtMessageSink.h"

@@ -47,7 +47,9 @@ TEST_P(MateEndsDeepeningTest, StopsOnceTheDepthCoversTheMate) {
   SearchStats stats;
   searcher->think(DepthRequest(fromFen(c.fen), MATE_SEARCH_PLIES, &stats));
   EXPECT_EQ(stats.depth, c.depth);
-  if (c.value != ANY_VALUE) EXPECT_EQ(stats.value, c.value);
+  if (c.value != ANY_VALUE) {
+    EXPECT_EQ(stats.value, c.value);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

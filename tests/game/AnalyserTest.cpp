@@ -49,7 +49,9 @@ TEST_F(AnalyserTest, ReportsTheBestLinesOfThePositionDeeperAndDeeper) {
   for (std::size_t i = 0; i < report.lines.size(); ++i) {
     EXPECT_EQ(report.lines[i].rank, int(i) + 1);
     EXPECT_FALSE(report.lines[i].moves.empty());
-    if (i > 0) EXPECT_NE(report.lines[i].moves[0], report.lines[0].moves[0]) << "each line starts differently";
+    if (i > 0) {
+      EXPECT_NE(report.lines[i].moves[0], report.lines[0].moves[0]) << "each line starts differently";
+    }
   }
   EXPECT_GT(report.nodes, 0u);
   analyser.stop();

@@ -1,8 +1,8 @@
 #include "ui/MainFrame.h"
 
+#include "app/StartUp.h"
 #include "board/Fen.h"
 #include "board/Tables.h"
-#include "settings/StartUp.h"
 #include "ui/BoardDrawer.h"
 #include "ui/BoardView.h"
 #include "ui/WindowDisplay.h"

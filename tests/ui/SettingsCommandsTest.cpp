@@ -1,7 +1,7 @@
 #include "ui/MainFrame.h"
 
+#include "app/StartUp.h"
 #include "board/Tables.h"
-#include "settings/StartUp.h"
 #include "ui/BoardDrawer.h"
 #include "ui/BoardView.h"
 #include "ui/DialogTestSupport.h"

@@ -1,10 +1,10 @@
 #include "ui/MainFrame.h"
 
+#include "app/StartUp.h"
 #include "board/EngineMoveText.h"
 #include "board/Fen.h"
 #include "board/Notation.h"
 #include "board/Tables.h"
-#include "settings/StartUp.h"
 #include "ui/BoardDrawer.h"
 #include "ui/BoardView.h"
 #include "ui/WindowDisplay.h"

@@ -6,9 +6,9 @@
 // thinking on the person's time. The window is made on first use, so a test
 // can change the settings before.
 
+#include "app/StartUp.h"
 #include "board/EngineMoveText.h"
 #include "board/Tables.h"
-#include "settings/StartUp.h"
 #include "ui/BoardDrawer.h"
 #include "ui/BoardView.h"
 #include "ui/MainFrame.h"
