@@ -398,8 +398,10 @@ void Searcher::iterate() {
     const int value = stats->value;
     // A mate search ends with a mate short enough.
     if (mate_plies && value >= MATE - mate_plies) break;
-    // A mate within the searched depth ends the deepening.
-    if (value > 2 * iteration - MATE_NEXT_PLY && value < MATE_NEXT_PLY - 2 * iteration && iteration + 1 <= ply_limit)
+    // A mate within the searched depth ends the deepening of one line; the
+    // other lines of a several-line search still want their depth.
+    const bool mateWithinDepth = value <= 2 * iteration - MATE_NEXT_PLY || value >= MATE_NEXT_PLY - 2 * iteration;
+    if ((searching_lines || !mateWithinDepth) && iteration + 1 <= ply_limit)
       ++iteration;
     else
       break;

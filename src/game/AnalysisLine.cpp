@@ -54,21 +54,30 @@ double WhiteBarShare(int value, int sideToMove) {
   return 50.0 + 50.0 * (2.0 / (1.0 + std::exp(-BAR_SLOPE * centipawns)) - 1.0);
 }
 
-std::string NumberedLine(const Position& start, int moveNumber, const std::vector<Move>& moves) {
+std::vector<NumberedMove> NumberedMoves(const Position& start, int moveNumber, const std::vector<Move>& moves) {
   Position position = start;
-  std::string text;
-  bool first = true;
+  std::vector<NumberedMove> numbered;
   for (const Move& move : moves) {
     if (move.isNull() || !IsLegalMove(position, move.from, move.to)) break;
-    if (!text.empty()) text += ' ';
+    NumberedMove entry;
     if (position.sideToMove == WHITE)
-      text += std::to_string(moveNumber) + ". ";
-    else if (first)
-      text += std::to_string(moveNumber) + "... ";
-    text += MoveToSan(position, move);
+      entry.number = std::to_string(moveNumber) + ".";
+    else if (numbered.empty())
+      entry.number = std::to_string(moveNumber) + "...";
+    entry.san = MoveToSan(position, move);
+    numbered.push_back(std::move(entry));
     MakeMove(position, move);
     if (position.sideToMove == WHITE) ++moveNumber;
-    first = false;
+  }
+  return numbered;
+}
+
+std::string NumberedLine(const Position& start, int moveNumber, const std::vector<Move>& moves) {
+  std::string text;
+  for (const NumberedMove& move : NumberedMoves(start, moveNumber, moves)) {
+    if (!text.empty()) text += ' ';
+    if (!move.number.empty()) text += move.number + ' ';
+    text += move.san;
   }
   return text;
 }

@@ -37,4 +37,11 @@ double WhiteBarShare(int value, int sideToMove);
 // is to move. Stops at the first move that is not legal.
 std::string NumberedLine(const Position& start, int moveNumber, const std::vector<Move>& moves);
 
+// The same line move by move, for a view that lets each move be chosen.
+struct NumberedMove {
+  std::string number; // "3." before White's moves and "3..." before a first move of Black's; else empty
+  std::string san;
+};
+std::vector<NumberedMove> NumberedMoves(const Position& start, int moveNumber, const std::vector<Move>& moves);
+
 } // namespace tarn

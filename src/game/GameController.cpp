@@ -43,6 +43,8 @@ const char* sideName(int side) { return side == WHITE ? "White" : "Black"; }
 constexpr const char* MESSAGE_CAPTION = "Tarn";
 constexpr const char* NOT_TARNS_TURN = "It's not tarn's turn.";
 constexpr const char* LOSE_CURRENT_GAME = "Lose current game?";
+constexpr const char* NO_MOVES_WHILE_ANALYSING =
+    "Tarn plays no moves while analysing: turn Analysis > Analyse off first.";
 
 // Share of games in which a player keeps the main lines (opening style 0), in percent.
 constexpr int MAIN_LINE_PERCENT = 35;
@@ -626,7 +628,10 @@ void GameController::LoadGame(LoadedGame& game) {
   if (GameLogFile* file = log.file())
     for (int i = 0; i < log.count(); ++i) file->logMove(i + 1, log.record(i).text, nullptr, false);
   log.markSaved();
-  if (game.players) services_.settings.players = *game.players;
+  if (game.players) {
+    services_.settings.players = *game.players;
+    if (analysing()) handPlayersToPerson();
+  }
   const GameFileSource source = game.source;
   const bool namesFromTags = !game.players;
   ResetGame(RESET_PGN_LOADED);
@@ -667,6 +672,10 @@ void GameController::StartNewGame() {
 }
 
 void GameController::OnSelectPlayers() {
+  if (analysing()) {
+    services_.display.setStatusText(NO_MOVES_WHILE_ANALYSING);
+    return;
+  }
   Players players = services_.settings.players;
   if (!services_.display.selectPlayers(players)) return;
   services_.settings.players = players;
@@ -679,12 +688,20 @@ void GameController::OnSelectPlayers() {
 }
 
 void GameController::OnSwitchSides() {
+  if (analysing()) {
+    services_.display.setStatusText(NO_MOVES_WHILE_ANALYSING);
+    return;
+  }
   std::swap(services_.settings.players[BLACK], services_.settings.players[WHITE]);
   services_.display.showCaptions(shownPlayers());
   moveIfTarnsTurn();
 }
 
 void GameController::OnTarnToMove() {
+  if (analysing()) {
+    services_.display.setStatusText(NO_MOVES_WHILE_ANALYSING);
+    return;
+  }
   if (gameOver()) {
     services_.display.setStatusText(gameOverText());
     return;
@@ -694,6 +711,33 @@ void GameController::OnTarnToMove() {
     services_.display.messageBox(NOT_TARNS_TURN, MESSAGE_CAPTION, MessageButtons::Ok, MessageIcon::Information);
   else
     Compute();
+}
+
+void GameController::SetAnalysing(bool on, bool letTarnMove) {
+  if (on == analysing()) return;
+  if (on) {
+    CancelSearch(WAIT_BEFORE_NEW_SEARCH);
+    handPlayersToPerson();
+    services_.display.showCaptions(shownPlayers());
+    if (!gameOver()) services_.display.clockSwitchTo(position_.sideToMove);
+    return;
+  }
+  for (int side : {BLACK, WHITE})
+    services_.settings.players[std::size_t(side)].whoPlays = (*playersBeforeAnalysis_)[std::size_t(side)];
+  playersBeforeAnalysis_.reset();
+  services_.display.showCaptions(shownPlayers());
+  clockFollowsSideToMove();
+  if (letTarnMove) moveIfTarnsTurn();
+}
+
+void GameController::handPlayersToPerson() {
+  std::array<std::int32_t, 2> before{};
+  for (int side : {BLACK, WHITE}) {
+    PlayerSettings& player = services_.settings.players[std::size_t(side)];
+    before[std::size_t(side)] = player.whoPlays;
+    player.whoPlays = PlayerSettings::PERSON;
+  }
+  playersBeforeAnalysis_ = before;
 }
 
 } // namespace tarn

@@ -23,6 +23,7 @@
 #include "platform/TaskQueue.h"
 #include "settings/IniSettings.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -144,6 +145,7 @@ public:
   void OnNewGame();
   void OnSelectPlayers();
   void OnSwitchSides();
+  // Refused while analysing, with the reason in the status bar.
   void OnTarnToMove();
   void TakeBackLast();
   void TakeBackAll();
@@ -221,6 +223,14 @@ public:
   void setMovesAtOnce(bool atOnce) { movesAtOnce_ = atOnce; }
   bool movesAtOnce() const { return movesAtOnce_; }
 
+  // Analysis of the board: while on, both sides are the person's and Tarn
+  // plays no moves (a running search of Tarn's is stopped without its move);
+  // turning it off gives the players back as they were, and Tarn takes up
+  // the side to move as after Select players when `letTarnMove` is set.
+  // Players read with a game meanwhile are the ones given back.
+  void SetAnalysing(bool on, bool letTarnMove = true);
+  bool analysing() const { return playersBeforeAnalysis_.has_value(); }
+
 private:
   class Progress; // posts the worker's progress to the owner's thread
 
@@ -282,6 +292,10 @@ private:
   void clockFollowsSideToMove();
   std::string finalResult_; // the result announced; the game is over while it is set
   bool movesAtOnce_ = false;
+  // Who played each side ([BLACK], [WHITE]) before the analysis began; none while not analysing.
+  std::optional<std::array<std::int32_t, 2>> playersBeforeAnalysis_;
+  // While analysing: keeps who plays each side for the end of the analysis, and gives both sides to the person.
+  void handPlayersToPerson();
   bool namesFromTags_ = false; // a game read without a players file shows its tags' players
 };
 

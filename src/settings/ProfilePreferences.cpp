@@ -1,5 +1,6 @@
 #include "settings/ProfilePreferences.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -201,6 +202,10 @@ ProfilePreferences ProfilePreferences::load(const ProfileStore& store) {
   preferences.panelFont = read.integer(PREFERENCES_SECTION, "Panel Font", BLACKLETTER_PANEL_FONT) == DESKTOP_PANEL_FONT
                               ? DESKTOP_PANEL_FONT
                               : BLACKLETTER_PANEL_FONT;
+  preferences.analysisLines =
+      std::clamp(read.integer(PREFERENCES_SECTION, "Analysis Lines", 3), MIN_ANALYSIS_LINES, MAX_ANALYSIS_LINES);
+  preferences.showAnalysisArrows = read.flag(PREFERENCES_SECTION, "Show Analysis Arrows");
+  preferences.showEvaluationBar = read.flag(PREFERENCES_SECTION, "Show Evaluation Bar");
   return preferences;
 }
 
@@ -242,6 +247,9 @@ void ProfilePreferences::save(ProfileStore& store) const {
   write.flag(PREFERENCES_SECTION, "Tarn Moves At Once", tarnMovesAtOnce);
   write.flag(PREFERENCES_SECTION, "Show Move Entry", showMoveEntry);
   write.integer(PREFERENCES_SECTION, "Panel Font", panelFont);
+  write.integer(PREFERENCES_SECTION, "Analysis Lines", analysisLines);
+  write.flag(PREFERENCES_SECTION, "Show Analysis Arrows", showAnalysisArrows);
+  write.flag(PREFERENCES_SECTION, "Show Evaluation Bar", showEvaluationBar);
 }
 
 std::array<std::int32_t, ProfilePreferences::ADVANCED_OPTION_COUNT> ProfilePreferences::advancedOptions() const {

@@ -100,6 +100,14 @@ struct ProfilePreferences {
   // Visual preferences > Panel font: the font of the lines beside the board.
   enum PanelFont : std::int32_t { BLACKLETTER_PANEL_FONT = 0, DESKTOP_PANEL_FONT = 1 };
   std::int32_t panelFont = BLACKLETTER_PANEL_FONT;
+  // Analysis > Lines: the engine lines the analysis shows, 1 to 5.
+  static constexpr std::int32_t MIN_ANALYSIS_LINES = 1;
+  static constexpr std::int32_t MAX_ANALYSIS_LINES = 5;
+  std::int32_t analysisLines = 3;
+  // Analysis > Show Arrows: the first move of each analysis line drawn on the board.
+  std::int32_t showAnalysisArrows = 1;
+  // View > Evaluation Bar: the bar beside the board that shows who is better while analysing.
+  std::int32_t showEvaluationBar = 1;
 
   // Reads every value from the profile; a missing or unreadable entry gives its default.
   static ProfilePreferences load(const ProfileStore& store);

@@ -65,8 +65,22 @@ void BoardView::showPosition(const Position& position) {
   selected_ = NO_SQUARE;
   dropHint();
   lastMove_ = lastMoveSource_ ? lastMoveSource_() : NO_MOVE;
+  analysisArrows_.clear(); // they belong to the position before
   updateAccessibleDescription();
   update();
+  if (positionShown_) positionShown_(position_);
+}
+
+void BoardView::showAnalysisArrows(std::vector<Move> moves) {
+  if (moves == analysisArrows_) return;
+  analysisArrows_ = std::move(moves);
+  update();
+}
+
+QRect BoardView::mainBoardGlobalRect() const {
+  updateLayout();
+  const QRect board = main_.squareRect(0).united(main_.squareRect(63));
+  return QRect(mapToGlobal(board.topLeft()), board.size());
 }
 
 void BoardView::setCaptions(const std::string& white, const std::string& black) {
@@ -307,6 +321,12 @@ void BoardView::drawMainBoard(QPainter& painter, const PieceCode squares[64]) co
   drawMarksUnderPieces(painter, main_, shown);
   main_.drawPieces(painter, squares);
   drawTargetMarks(painter, main_, shown, squares);
+  // The best line's arrow is drawn last, over the others, and boldest.
+  for (std::size_t i = analysisArrows_.size(); i-- > 0;) {
+    const Move& move = analysisArrows_[i];
+    drawMoveArrow(painter, main_, move.from, move.to, i == 0 ? BEST_ANALYSIS_ARROW_COLOR : ANALYSIS_ARROW_COLOR,
+                  i == 0 ? 1.0 : OTHER_ANALYSIS_ARROW_WIDTH);
+  }
   if (!hint_.isNull()) drawMoveArrow(painter, main_, hint_.from, hint_.to, HINT_ARROW_COLOR);
   drawDrawnMarks(painter, main_, drawnMarks_);
   if (markDrawing_.active)

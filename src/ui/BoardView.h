@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tarn {
 
@@ -80,6 +81,15 @@ public:
   // Called whenever a hint shown is taken away.
   void setHintCleared(std::function<void()> cleared);
   const Move& hint() const { return hint_; }
+
+  // The first moves of the analysis' lines, best first, drawn as arrows (the
+  // best one boldest) until the next position is shown.
+  void showAnalysisArrows(std::vector<Move> moves);
+  const std::vector<Move>& analysisArrows() const { return analysisArrows_; }
+  // Called with every position shown, once the view shows it.
+  void setPositionShown(std::function<void(const Position&)> shown) { positionShown_ = std::move(shown); }
+  // The main board's squares, in global coordinates.
+  QRect mainBoardGlobalRect() const;
 
   // The arrows and circles drawn on the move shown, set by the owner whenever
   // that move changes (showPosition keeps them). Not reported back.
@@ -190,6 +200,8 @@ private:
   std::function<void()> hintCleared_;
   Move lastMove_ = NO_MOVE; // as the source gave it for the shown position
   Move hint_ = NO_MOVE;
+  std::vector<Move> analysisArrows_;
+  std::function<void(const Position&)> positionShown_;
   DrawnMarks drawnMarks_;
   MarkDrawing markDrawing_;
   std::function<void(const DrawnMarks&)> drawnMarksChanged_;

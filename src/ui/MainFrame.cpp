@@ -2,15 +2,20 @@
 
 #include "app/GameAssembly.h"
 #include "app/StartUp.h"
+#include "board/Attacks.h"
+#include "board/Fen.h"
 #include "board/MoveGeneration.h"
 #include "board/Notation.h"
+#include "game/Analyser.h"
 #include "game/DrawnMarks.h"
 #include "game/GameFileLoader.h"
 #include "game/GameFileSaver.h"
 #include "platform/FilePaths.h"
 #include "ui/AboutDialog.h"
+#include "ui/AnalysisPane.h"
 #include "ui/BoardView.h"
 #include "ui/EngineSettingsDialog.h"
+#include "ui/EvaluationBar.h"
 #include "ui/GameClipboard.h"
 #include "ui/HintSearch.h"
 #include "ui/MoveEntry.h"
@@ -28,11 +33,13 @@
 #include "ui/WindowDisplay.h"
 #include "ui/WindowPlacement.h"
 
+#include <QActionGroup>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -67,8 +74,17 @@ MainFrame::MainFrame(ProgramState& state, QWidget* parent)
   setWindowIcon(programIcon());
 
   applyPanelFont(); // before the view measures its text
-  view_ = new BoardView(state_.settings, this);
-  setCentralWidget(view_);
+  // The evaluation bar stands left of the board, shown while analysing.
+  auto* centre = new QWidget(this);
+  auto* centreRow = new QHBoxLayout(centre);
+  centreRow->setContentsMargins(0, 0, 0, 0);
+  centreRow->setSpacing(0);
+  evaluationBar_ = new EvaluationBar;
+  evaluationBar_->hide();
+  view_ = new BoardView(state_.settings);
+  centreRow->addWidget(evaluationBar_);
+  centreRow->addWidget(view_, 1);
+  setCentralWidget(centre);
   messagePane_ = new QLabel(toQString(READY_TEXT));
   statusBar()->addWidget(messagePane_, 1);
 
@@ -139,6 +155,7 @@ MainFrame::MainFrame(ProgramState& state, QWidget* parent)
   controller_->setMovesAtOnce(state_.preferences.tarnMovesAtOnce != 0);
   buildMoveList();
   buildMoveEntry();
+  buildAnalysis();
   buildMenus();
   addNavigationKeys();
 
@@ -164,6 +181,8 @@ void MainFrame::showEvent(QShowEvent* event) {
 }
 
 MainFrame::~MainFrame() {
+  // The analysis reports to the window: it stops first.
+  analyser_.reset();
   // The controller stops its search and waits for the worker; the display and
   // the poster it uses go after it.
   controller_.reset();
@@ -222,6 +241,18 @@ void MainFrame::buildMenus() {
   moveEntryAction->setCheckable(true);
   moveEntryAction->setChecked(!moveEntryDock_->isHidden());
   actions_.at(Command::ClockPause)->setCheckable(true);
+  actions_.at(Command::Analyse)->setCheckable(true);
+  auto* lineChoices = new QActionGroup(this);
+  for (int lines = Analyser::MIN_LINES; lines <= Analyser::MAX_LINES; ++lines) {
+    QAction* choice = actions_.at(analysisLinesCommand(lines));
+    choice->setCheckable(true);
+    choice->setChecked(lines == state_.preferences.analysisLines);
+    lineChoices->addAction(choice);
+  }
+  actions_.at(Command::AnalysisArrows)->setCheckable(true);
+  actions_.at(Command::AnalysisArrows)->setChecked(state_.preferences.showAnalysisArrows != 0);
+  actions_.at(Command::EvaluationBar)->setCheckable(true);
+  actions_.at(Command::EvaluationBar)->setChecked(state_.preferences.showEvaluationBar != 0);
   refreshClockMenu();
   rebuildRecentFiles();
 }
@@ -324,6 +355,22 @@ void MainFrame::run(Command command) {
     break;
   case Command::VisualSettings: editVisualSettings(); break;
   case Command::EngineSettings: editEngineSettings(); break;
+  case Command::Analyse: setAnalysing(!controller_->analysing()); break;
+  case Command::AnalysisLines1:
+  case Command::AnalysisLines2:
+  case Command::AnalysisLines3:
+  case Command::AnalysisLines4:
+  case Command::AnalysisLines5: setAnalysisLines(analysisLinesOf(command)); break;
+  case Command::AnalysisArrows:
+    state_.preferences.showAnalysisArrows = state_.preferences.showAnalysisArrows ? 0 : 1;
+    item->setChecked(state_.preferences.showAnalysisArrows != 0);
+    refreshAnalysisArrows();
+    break;
+  case Command::EvaluationBar:
+    state_.preferences.showEvaluationBar = state_.preferences.showEvaluationBar ? 0 : 1;
+    item->setChecked(state_.preferences.showEvaluationBar != 0);
+    refreshEvaluationBar();
+    break;
   }
 }
 
@@ -332,6 +379,7 @@ void MainFrame::flipBoard() {
   state_.settings.whiteOnBottom = state_.settings.whiteOnBottom ? 0 : 1;
   view_->applySettings();
   action(Command::FlipBoard)->setChecked(state_.settings.whiteOnBottom == 0);
+  evaluationBar_->setWhiteAtBottom(state_.settings.whiteOnBottom != 0);
 }
 
 void MainFrame::toggleHighlights() {
@@ -688,9 +736,125 @@ void MainFrame::closeEvent(QCloseEvent* event) {
   }
   removeGameInProgress();
   keepingGame_ = false; // nothing after the close may bring it back
+  // The settings file keeps the players as they were before the analysis.
+  if (controller_->analysing()) {
+    analyser_->stop();
+    controller_->SetAnalysing(false, false);
+  }
   const QRect outer = frameGeometry();
   state_.settings.setWindowRect({outer.x(), outer.y(), outer.width(), outer.height()});
   event->accept();
+}
+
+// The Analysis pane is a dock below the move list, shown while analysing; the
+// evaluation bar is built with the central widget.
+void MainFrame::buildAnalysis() {
+  analyser_ = std::make_unique<Analyser>(*poster_, state_.preferences.engineTuning(), state_.settings.hashTableSize);
+  analyser_->setLineCount(state_.preferences.analysisLines);
+  analyser_->setReportShown([this](const AnalysisReport& report) { showAnalysis(report); });
+  analysisPane_ = new AnalysisPane;
+  analysisPane_->setMovesChosen(
+      [this](std::uint64_t generation, const std::vector<Move>& moves) { playAnalysisMoves(generation, moves); });
+  analysisDock_ = new QDockWidget(tr("Analysis"), this);
+  analysisDock_->setObjectName("analysis");
+  // Shown and hidden with Analysis > Analyse.
+  analysisDock_->setFeatures(QDockWidget::NoDockWidgetFeatures);
+  analysisDock_->setWidget(analysisPane_);
+  addDockWidget(Qt::RightDockWidgetArea, analysisDock_);
+  analysisDock_->hide();
+  evaluationBar_->setWhiteAtBottom(state_.settings.whiteOnBottom != 0);
+  evaluationBar_->setBoardSpan([this] { return view_->mainBoardGlobalRect(); });
+  view_->setPositionShown([this](const Position&) { analysisFollowsBoard(); });
+}
+
+// While analysing both sides are the person's; turning it off gives the players back.
+void MainFrame::setAnalysing(bool on) {
+  if (on == controller_->analysing()) return;
+  hint_->cancel();
+  clearHintText();
+  if (!on) analyser_->stop();
+  for (Command playersCommand : {Command::SelectPlayers, Command::SwitchSides, Command::TarnToMove})
+    action(playersCommand)->setEnabled(!on);
+  action(Command::Analyse)->setChecked(on);
+  analysedFen_.clear();
+  analysisFirstMoves_.clear();
+  view_->showAnalysisArrows({});
+  evaluationBar_->clearScore();
+  analysisPane_->clear(on);
+  analysisDock_->setVisible(on);
+  controller_->SetAnalysing(on);
+  refreshEvaluationBar();
+  if (on) analysisFollowsBoard();
+}
+
+void MainFrame::setAnalysisLines(int lines) {
+  state_.preferences.analysisLines = std::clamp(lines, Analyser::MIN_LINES, Analyser::MAX_LINES);
+  action(analysisLinesCommand(state_.preferences.analysisLines))->setChecked(true);
+  analyser_->setLineCount(state_.preferences.analysisLines);
+  // The running analysis starts again with the new number of lines.
+  analysedFen_.clear();
+  analysisFollowsBoard();
+}
+
+void MainFrame::analysisFollowsBoard() {
+  if (!analyser_ || !controller_ || !controller_->analysing() || playingAnalysisLine_) return;
+  Position position = view_->shownPosition();
+  const std::string fen = WriteFen(position, false);
+  if (fen == analysedFen_) return;
+  analysedFen_ = fen;
+  // Nothing of the position before stays on screen, not even for a frame.
+  analysisFirstMoves_.clear();
+  view_->showAnalysisArrows({});
+  evaluationBar_->clearScore();
+  Move legal[MAX_MOVES];
+  if (GenerateLegalMoves(position, legal) == 0) {
+    analyser_->stop();
+    const bool mated = !NotInCheck(position);
+    analysisPane_->showMessage(mated ? tr("Checkmate: no moves to analyse") : tr("Stalemate: no moves to analyse"));
+    const bool whiteMated = mated && position.sideToMove == WHITE;
+    if (mated)
+      evaluationBar_->showOutcome(whiteMated ? 0 : 100, whiteMated ? "0-1" : "1-0");
+    else
+      evaluationBar_->showOutcome(50, "1/2-1/2");
+    return;
+  }
+  analysisPane_->clear(true);
+  const GameLog& log = controller_->gameLog();
+  analyser_->analyse(position, log.countersAfter(log.index()).moveNumber);
+}
+
+void MainFrame::showAnalysis(const AnalysisReport& report) {
+  analysisPane_->showReport(report);
+  if (report.lines.empty()) return;
+  evaluationBar_->showScore(report.lines.front().value, report.position.sideToMove);
+  analysisFirstMoves_.clear();
+  for (const AnalysisLine& line : report.lines)
+    if (!line.moves.empty()) analysisFirstMoves_.push_back(line.moves.front());
+  refreshAnalysisArrows();
+}
+
+void MainFrame::refreshAnalysisArrows() {
+  const bool shown = state_.preferences.showAnalysisArrows != 0 && controller_->analysing();
+  view_->showAnalysisArrows(shown ? analysisFirstMoves_ : std::vector<Move>());
+}
+
+void MainFrame::refreshEvaluationBar() {
+  evaluationBar_->setVisible(controller_->analysing() && state_.preferences.showEvaluationBar != 0);
+}
+
+int MainFrame::playAnalysisMoves(std::uint64_t generation, const std::vector<Move>& moves) {
+  // The line belongs to the position it was shown for.
+  if (!controller_->analysing() || generation != analyser_->generation()) return 0;
+  int played = 0;
+  playingAnalysisLine_ = true;
+  display_->stopMoveAnimation();
+  for (const Move& move : moves) {
+    if (!playPersonMove(move.from, move.to, move.promotion)) break;
+    ++played;
+  }
+  playingAnalysisLine_ = false;
+  analysisFollowsBoard();
+  return played;
 }
 
 } // namespace tarn

@@ -16,6 +16,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 class QDockWidget;
 class QLabel;
@@ -23,8 +25,12 @@ class QMenu;
 
 namespace tarn {
 
+struct AnalysisReport;
 struct ProgramState;
+class Analyser;
+class AnalysisPane;
 class BoardView;
+class EvaluationBar;
 class HintSearch;
 class MoveEntryBox;
 class MoveListView;
@@ -103,6 +109,16 @@ public:
   bool playTypedMove(const QString& text);
   // The searcher of Play > Hint (the window's own, not the game's).
   HintSearch& hintSearch() { return *hint_; }
+  // Analysis > Analyse: the engine's lines of the position on the board, in
+  // the Analysis pane, the evaluation bar and the board's arrows.
+  Analyser& analyser() { return *analyser_; }
+  AnalysisPane& analysisPane() { return *analysisPane_; }
+  QDockWidget* analysisDock() const { return analysisDock_; }
+  EvaluationBar& evaluationBar() { return *evaluationBar_; }
+  // Plays moves of an analysis line from the position of the report with
+  // `generation` (see AnalysisReport), as the person's moves; nothing when
+  // that position is no longer on the board. Returns the moves played.
+  int playAnalysisMoves(std::uint64_t generation, const std::vector<Move>& moves);
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -123,6 +139,14 @@ private:
   void removeGameInProgress();
   void buildMoveList();
   void buildMoveEntry();
+  void buildAnalysis();
+  void setAnalysing(bool on);
+  void setAnalysisLines(int lines);
+  // Starts the analysis of the position on the board when it is new.
+  void analysisFollowsBoard();
+  void showAnalysis(const AnalysisReport& report);
+  void refreshAnalysisArrows();
+  void refreshEvaluationBar();
   void refreshTitle();
   void refreshMoveList();
   void addNavigationKeys();
@@ -155,10 +179,17 @@ private:
   QDockWidget* moveEntryDock_ = nullptr;    // owned by the window
   QString entryRefusal_;                    // the Move box's last refusal, while the status bar shows it
   QString gameFile_;
-  QRect placement_;                  // the outer rectangle the window opened with
-  bool framePlaced_ = false;         // the frame's size has been taken off the inside
-  bool keepingGame_ = false;         // the game in progress is kept (see offerRecovery)
-  std::unique_ptr<HintSearch> hint_; // goes first: its worker posts to the poster
+  QRect placement_;                        // the outer rectangle the window opened with
+  bool framePlaced_ = false;               // the frame's size has been taken off the inside
+  bool keepingGame_ = false;               // the game in progress is kept (see offerRecovery)
+  std::unique_ptr<HintSearch> hint_;       // goes first: its worker posts to the poster
+  std::unique_ptr<Analyser> analyser_;     // stopped in the destructor, before the poster goes
+  AnalysisPane* analysisPane_ = nullptr;   // owned by its dock
+  QDockWidget* analysisDock_ = nullptr;    // owned by the window
+  EvaluationBar* evaluationBar_ = nullptr; // owned by the central widget
+  std::string analysedFen_;                // of the position the analysis runs on
+  std::vector<Move> analysisFirstMoves_;   // of the lines shown, best first
+  bool playingAnalysisLine_ = false;       // the board follows a line's moves: one analysis at the end
 };
 
 } // namespace tarn

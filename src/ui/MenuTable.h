@@ -40,7 +40,22 @@ enum class Command {
   TarnMovesAtOnce,
   MoveEntry,
   KeyboardShortcuts,
+  Analyse,
+  AnalysisLines1,
+  AnalysisLines2,
+  AnalysisLines3,
+  AnalysisLines4,
+  AnalysisLines5,
+  AnalysisArrows,
+  EvaluationBar,
 };
+
+// The Lines item of `lines` engine lines (1 to 5), and back.
+constexpr Command analysisLinesCommand(int lines) { return Command(int(Command::AnalysisLines1) + lines - 1); }
+constexpr int analysisLinesOf(Command command) { return int(command) - int(Command::AnalysisLines1) + 1; }
+constexpr bool isAnalysisLinesCommand(Command command) {
+  return command >= Command::AnalysisLines1 && command <= Command::AnalysisLines5;
+}
 
 struct MenuItem {
   Command command;
@@ -54,8 +69,8 @@ struct MenuItem {
 };
 
 // The menus in the order of the menu bar. "View" has no mnemonic: Alt+V belongs to "Visual...";
-// nor has "Edit": Alt+E belongs to "Chess engine...".
-inline constexpr std::array<MenuItem, 29> MENU_ITEMS{{
+// nor has "Edit": Alt+E belongs to "Chess engine..."; nor has "Analysis", whose letters those two keys share.
+inline constexpr std::array<MenuItem, 37> MENU_ITEMS{{
     {Command::NewGame, "&File", "", "&New game", "Ctrl+N", "Start a new game", true, false},
     {Command::OpenGame, "&File", "", "&Open game...", "Ctrl+O", "Open an existing game from disk", true, false},
     {Command::SaveGame, "&File", "", "&Save game", "Ctrl+S", "Save the current game to disk", true, false},
@@ -80,6 +95,15 @@ inline constexpr std::array<MenuItem, 29> MENU_ITEMS{{
      "A move played before the end of the game drops the moves after it instead of starting a variation", true, true},
     {Command::TarnMovesAtOnce, "Play", "", "Tarn moves at once when it has the move", "",
      "Tarn starts its move when a new game, Switch sides or Select players leaves it to move", true, false},
+    {Command::Analyse, "Analysis", "", "&Analyse", "Ctrl+Shift+A",
+     "Let the engine analyse the position on the board without end; both sides are yours meanwhile", true, false},
+    {Command::AnalysisLines1, "Analysis", "Lines", "&1", "", "Show the engine's best line", true, false},
+    {Command::AnalysisLines2, "Analysis", "Lines", "&2", "", "Show the engine's two best lines", true, false},
+    {Command::AnalysisLines3, "Analysis", "Lines", "&3", "", "Show the engine's three best lines", true, false},
+    {Command::AnalysisLines4, "Analysis", "Lines", "&4", "", "Show the engine's four best lines", true, false},
+    {Command::AnalysisLines5, "Analysis", "Lines", "&5", "", "Show the engine's five best lines", true, false},
+    {Command::AnalysisArrows, "Analysis", "", "Show A&rrows", "",
+     "Draw the first move of each analysis line on the board, the best one boldest", true, false},
     {Command::StatusBar, "View", "", "&Status Bar", "", "Show or hide the status bar", true, false},
     {Command::MoveList, "View", "", "&Move List", "", "Show or hide the list of the game's moves", true, false},
     {Command::MoveEntry, "View", "", "Move &Entry", "", "Show or hide the box under the board for typing moves", true,
@@ -88,6 +112,8 @@ inline constexpr std::array<MenuItem, 29> MENU_ITEMS{{
      true, true},
     {Command::Highlights, "View", "", "&Highlights", "",
      "Mark the last move, a check and the squares a picked-up piece can reach", true, false},
+    {Command::EvaluationBar, "View", "", "E&valuation Bar", "",
+     "Show beside the board, while analysing, a bar of who is better", true, false},
     {Command::VisualSettings, "Settings", "", "Visual...", "Alt+V", "Browse/edit visual settings", true, false},
     {Command::EngineSettings, "Settings", "", "Chess engine...", "Alt+E", "Browse/edit chess engine settings", true,
      false},

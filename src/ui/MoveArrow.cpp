@@ -18,7 +18,7 @@ constexpr double HEAD_WIDTH = 0.58;
 constexpr double TIP_SHORT_OF_CENTRE = 0.18;
 } // namespace
 
-void drawMoveArrow(QPainter& painter, const BoardDrawer& board, int from, int to, const QColor& color) {
+void drawMoveArrow(QPainter& painter, const BoardDrawer& board, int from, int to, const QColor& color, double width) {
   if (from == NO_SQUARE || to == NO_SQUARE || from == to) return;
   const double side = board.squareWidth();
   if (side <= 0) return;
@@ -31,7 +31,7 @@ void drawMoveArrow(QPainter& painter, const BoardDrawer& board, int from, int to
   const QPointF headBase = tip - unit * (HEAD_LENGTH * side);
 
   // One outline for shaft and head, so that the translucent colour is laid once.
-  const double shaft = SHAFT_WIDTH * side / 2, head = HEAD_WIDTH * side / 2;
+  const double shaft = width * SHAFT_WIDTH * side / 2, head = width * HEAD_WIDTH * side / 2;
   const QPolygonF arrow{start + across * shaft,   headBase + across * shaft, headBase + across * head, tip,
                         headBase - across * head, headBase - across * shaft, start - across * shaft};
   painter.save();

@@ -63,6 +63,19 @@ INSTANTIATE_TEST_SUITE_P(
         MateCase{"NoMate", "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", MATE_SEARCH_PLIES, ANY_VALUE}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A search of several lines goes on deepening past a mate: the other lines
+// still want their depth (an analysis of a mate-in-one position shows them).
+TEST(MateEndsDeepening, NotForASearchOfSeveralLines) {
+  auto searcher = std::make_unique<Searcher>();
+  searcher->can_resign = 0;
+  SearchStats stats;
+  SearchRequest request = DepthRequest(fromFen("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"), MATE_SEARCH_PLIES, &stats);
+  request.multi_pv = 3;
+  searcher->think(request);
+  EXPECT_EQ(stats.depth, MATE_SEARCH_PLIES);
+  EXPECT_EQ(stats.value, MATE_NEXT_PLY);
+}
+
 // ---------------------------------------------------------------------------
 // The easy move: a recapture of the game's last move that the root ordering
 // puts clearly ahead of every other move.

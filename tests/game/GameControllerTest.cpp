@@ -347,6 +347,52 @@ TEST_F(GameControllerTest, SwitchSidesStartsNothingAndTarnToMoveDoes) {
   EXPECT_EQ(display.messages.back(), "It's not tarn's turn.");
 }
 
+// While analysing both sides are the person's and Tarn plays nothing; the
+// players come back at the end, those read with a game meanwhile included.
+TEST_F(GameControllerTest, AnalysingGivesBothSidesToThePersonUntilItEnds) {
+  controller().SetAnalysing(true);
+  ASSERT_TRUE(controller().analysing());
+  Play("e2e4");
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_EQ(log.count(), 1) << "Tarn does not answer";
+  EXPECT_FALSE(controller().engineToMove());
+  for (const auto& [name, command] : std::vector<std::pair<const char*, std::function<void()>>>{
+           {"Tarn to move", [&] { controller().OnTarnToMove(); }},
+           {"Switch sides", [&] { controller().OnSwitchSides(); }},
+           {"Select players", [&] { controller().OnSelectPlayers(); }}}) {
+    SCOPED_TRACE(name);
+    display.status.clear();
+    command();
+    EXPECT_FALSE(controller().searchInProgress());
+    EXPECT_NE(display.status.find("while analysing"), std::string::npos) << display.status;
+    EXPECT_EQ(settings.players[BLACK].whoPlays, PlayerSettings::PERSON);
+  }
+
+  // A game read with its players: they are the ones the end of the analysis gives back.
+  LoadedGame game;
+  game.start.SetStartPosition();
+  Players players = settings.players;
+  players[WHITE] = EngineAtDepth(2);
+  players[BLACK] = Person();
+  game.players = players;
+  controller().LoadGame(game);
+  EXPECT_EQ(settings.players[WHITE].whoPlays, PlayerSettings::PERSON);
+  EXPECT_FALSE(controller().searchInProgress());
+
+  controller().SetAnalysing(false);
+  EXPECT_FALSE(controller().analysing());
+  EXPECT_EQ(settings.players[WHITE].whoPlays, PlayerSettings::ENGINE);
+  EXPECT_EQ(settings.players[BLACK].whoPlays, PlayerSettings::PERSON);
+  // White (Tarn) has the move in the game read: with moves at once it takes it up.
+  controller().setMovesAtOnce(true);
+  controller().SetAnalysing(true);
+  controller().SetAnalysing(false, false);
+  EXPECT_FALSE(controller().searchInProgress()) << "asked not to move";
+  controller().SetAnalysing(true);
+  controller().SetAnalysing(false);
+  ASSERT_TRUE(RunUntil([&] { return log.count() == 1; }));
+}
+
 TEST_F(GameControllerTest, EngineAgainstEngineToMate) {
   settings.players[WHITE] = EngineAtDepth(3);
   settings.players[BLACK] = EngineAtDepth(3);

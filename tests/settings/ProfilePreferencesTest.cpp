@@ -90,6 +90,9 @@ TEST(ProfilePreferences, EmptyProfileLoadsTheDefaultsAndSavesEveryEntry) {
                            text("Preferences", "Tarn Moves At Once", "True"),
                            text("Preferences", "Show Move Entry", "True"),
                            integer("Preferences", "Panel Font", 0),
+                           integer("Preferences", "Analysis Lines", 3),
+                           text("Preferences", "Show Analysis Arrows", "True"),
+                           text("Preferences", "Show Evaluation Bar", "True"),
                        });
 }
 
@@ -263,6 +266,28 @@ INSTANTIATE_TEST_SUITE_P(
                     {text("Preferences", "Show Move Entry", "False")},
                     [](const ProfilePreferences& p) { EXPECT_EQ(p.showMoveEntry, 0); },
                     {text("Preferences", "Show Move Entry", "False")},
+                    {}},
+        ProfileCase{"AnalysisChoices",
+                    {integer("Preferences", "Analysis Lines", 5), text("Preferences", "Show Analysis Arrows", "False"),
+                     text("Preferences", "Show Evaluation Bar", "False")},
+                    [](const ProfilePreferences& p) {
+                      EXPECT_EQ(p.analysisLines, 5);
+                      EXPECT_EQ(p.showAnalysisArrows, 0);
+                      EXPECT_EQ(p.showEvaluationBar, 0);
+                    },
+                    {integer("Preferences", "Analysis Lines", 5), text("Preferences", "Show Analysis Arrows", "False"),
+                     text("Preferences", "Show Evaluation Bar", "False")},
+                    {}},
+        // A hand-edited number of lines is kept within what the menu offers.
+        ProfileCase{"AnalysisLinesOutOfRange",
+                    {integer("Preferences", "Analysis Lines", 40)},
+                    [](const ProfilePreferences& p) { EXPECT_EQ(p.analysisLines, 5); },
+                    {integer("Preferences", "Analysis Lines", 5)},
+                    {}},
+        ProfileCase{"AnalysisLinesBelowOne",
+                    {integer("Preferences", "Analysis Lines", -2)},
+                    [](const ProfilePreferences& p) { EXPECT_EQ(p.analysisLines, 1); },
+                    {integer("Preferences", "Analysis Lines", 1)},
                     {}}),
     [](const ::testing::TestParamInfo<ProfileCase>& info) { return std::string(info.param.name); });
 

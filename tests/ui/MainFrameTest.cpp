@@ -76,6 +76,12 @@ TEST_F(MainFrameTest, MenusShowEveryCommandWithItsShortcutPromptAndState) {
       {"Play", "Replay move/All", "", "Replay all the moves taken back", true},
       {"Play", "Tarn to move", "Ctrl+M", "Tell tarn to make a move", true},
       {"Play", "Switch sides", "Ctrl+W", "Switch black and white players", true},
+      {"Analysis", "&Analyse", "Ctrl+Shift+A",
+       "Let the engine analyse the position on the board without end; both sides are yours meanwhile", true},
+      {"Analysis", "Lines/&3", "", "Show the engine's three best lines", true},
+      {"Analysis", "Show A&rrows", "", "Draw the first move of each analysis line on the board, the best one boldest",
+       true},
+      {"View", "E&valuation Bar", "", "Show beside the board, while analysing, a bar of who is better", true},
       {"View", "&Status Bar", "", "Show or hide the status bar", true},
       {"View", "&Move List", "", "Show or hide the list of the game's moves", true},
       {"Settings", "Visual...", "Alt+V", "Browse/edit visual settings", true},
@@ -86,7 +92,7 @@ TEST_F(MainFrameTest, MenusShowEveryCommandWithItsShortcutPromptAndState) {
   };
   QStringList titles;
   for (QAction* menu : frame().menuBar()->actions()) titles << menu->text();
-  EXPECT_EQ(titles, QStringList({"&File", "Edit", "Play", "View", "Settings", "Clock", "&Help"}));
+  EXPECT_EQ(titles, QStringList({"&File", "Edit", "Play", "Analysis", "View", "Settings", "Clock", "&Help"}));
 
   // Finds an item by its menu and its path of texts.
   auto find = [this](const QString& menuTitle, const QStringList& path) -> QAction* {
