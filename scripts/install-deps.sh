@@ -3,7 +3,7 @@
 # Run as root on Debian 12.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ lld pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+packages=(cmake ninja-build g++ clang lld pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   # the window: Qt Widgets, the chess figures' font and the panel's blackletter font
   qt6-base-dev fonts-dejavu-core fonts-blankenburg fonts-gamaliel
   # the screenshot script and a person's checks under a virtual display

@@ -23,11 +23,14 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
-echo "== Debug build with sanitizers: unit tests and the fuzz corpora's replay"
-# Each test program runs as four tests of a quarter of its tests each
+echo "== Debug build with sanitizers (clang): unit tests and the fuzz corpora's replay"
+# clang compiles this build in half the time g++ takes, and a second
+# compiler's warnings and sanitizers look at the code besides g++'s of the
+# Release build. Each test program runs as four tests of a quarter of its tests each
 # (TARN_TEST_SHARDS in tests/CMakeLists.txt): a process's start under the
 # sanitizers costs more than most tests.
-cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARN_SANITIZE=ON -DTARN_TEST_SHARDS=4 >/dev/null
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARN_SANITIZE=ON -DTARN_TEST_SHARDS=4 \
+  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build/sanitize
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize -L unit --output-on-failure -j "$jobs"

@@ -71,6 +71,8 @@ AnalysisPane::AnalysisPane(QWidget* parent) : QWidget(parent) {
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setWordWrap(false);
   table_->setShowGrid(false);
+  // Rows as high as a line of text: five lines fit under the move list.
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
   table_->horizontalHeader()->setSectionResizeMode(SCORE_COLUMN, QHeaderView::ResizeToContents);
   table_->horizontalHeader()->setSectionResizeMode(DEPTH_COLUMN, QHeaderView::ResizeToContents);
   table_->horizontalHeader()->setStretchLastSection(true);
