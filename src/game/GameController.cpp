@@ -4,6 +4,7 @@
 #include "board/MakeMove.h"
 #include "board/Notation.h"
 #include "engine/DrawRules.h"
+#include "engine/Evaluation.h"
 #include "game/BookRandom.h"
 #include "game/GameRules.h"
 
@@ -43,6 +44,7 @@ const char* sideName(int side) { return side == WHITE ? "White" : "Black"; }
 constexpr const char* MESSAGE_CAPTION = "Tarn";
 constexpr const char* NOT_TARNS_TURN = "It's not tarn's turn.";
 constexpr const char* LOSE_CURRENT_GAME = "Lose current game?";
+constexpr const char* DRAW_DECLINED = "Tarn declines the draw";
 constexpr const char* NO_MOVES_WHILE_ANALYSING =
     "Tarn plays no moves while analysing: turn Analysis > Analyse off first.";
 
@@ -738,6 +740,58 @@ void GameController::handPlayersToPerson() {
     player.whoPlays = PlayerSettings::PERSON;
   }
   playersBeforeAnalysis_ = before;
+}
+
+bool GameController::canResign() const { return !gameOver() && personPlays(position_.sideToMove); }
+
+bool GameController::OnResign() {
+  if (!canResign()) return false;
+  const int side = position_.sideToMove;
+  endGame(std::string(sideName(side)) + " resigns", side == WHITE ? "0-1" : "1-0");
+  return true;
+}
+
+bool GameController::canOfferDraw() const {
+  return !gameOver() && personPlays(position_.sideToMove) && !personPlays(opponent(position_.sideToMove));
+}
+
+bool GameController::OnOfferDraw() {
+  if (!canOfferDraw()) return false;
+  // Tarn judges the position as its evaluation sees it, from its own side.
+  Evaluator evaluator;
+  const int tarnScore = -evaluator.staticScore(position_);
+  const FenCounters counters = services_.gameLog.countersAfter(services_.gameLog.index());
+  const bool judgedDrawn =
+      isInsufficientMaterial(position_) || drawClaimIn(position_, counters.halfMoves) != DrawClaim::None;
+  const int moveNumber = counters.moveNumber;
+  if (!acceptsDrawOffer(tarnScore, moveNumber, judgedDrawn)) {
+    services_.display.setStatusText(DRAW_DECLINED);
+    return false;
+  }
+  endGame("Draw agreed", "1/2-1/2");
+  return true;
+}
+
+DrawClaim GameController::drawClaim() const {
+  return drawClaimIn(position_, services_.gameLog.countersAfter(services_.gameLog.index()).halfMoves);
+}
+
+bool GameController::canClaimDraw() const { return !gameOver() && drawClaim() != DrawClaim::None; }
+
+bool GameController::OnClaimDraw() {
+  const DrawClaim claim = drawClaim();
+  if (gameOver() || claim == DrawClaim::None) return false;
+  endGame(claim == DrawClaim::Repetition ? "Draw by repetition" : "Draw by the fifty-move rule", "1/2-1/2");
+  return true;
+}
+
+void GameController::endGame(const std::string& text, const std::string& result) {
+  // Thinking on the person's time has nothing left to think about.
+  CancelSearch(WAIT_BEFORE_NEW_SEARCH);
+  services_.display.showMessageLine(text);
+  services_.gameLog.SetLastResult(result);
+  finalResult_ = result;
+  services_.display.clockStop();
 }
 
 } // namespace tarn

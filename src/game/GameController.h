@@ -19,6 +19,7 @@
 #include "game/GameDisplay.h"
 #include "game/GameLogFile.h"
 #include "game/GameRecord.h"
+#include "game/GameRules.h"
 #include "game/PositionHistory.h"
 #include "platform/TaskQueue.h"
 #include "settings/IniSettings.h"
@@ -147,6 +148,20 @@ public:
   void OnSwitchSides();
   // Refused while analysing, with the reason in the status bar.
   void OnTarnToMove();
+  // Play > Resign: the person to move gives the game up ("White resigns",
+  // 0-1), and the game is over. Possible while the game goes on and a person has the move.
+  bool canResign() const;
+  bool OnResign();
+  // Play > Offer draw: the person to move offers Tarn, playing the other
+  // side, a draw. Tarn accepts in a position it judges drawn, or after move
+  // 30 with its score within a quarter of a pawn ("Draw agreed", 1/2-1/2);
+  // otherwise the status bar says "Tarn declines the draw". True when accepted.
+  bool canOfferDraw() const;
+  bool OnOfferDraw();
+  // Play > Claim draw: by threefold repetition or the fifty-move rule, when
+  // either applies to the position on the board.
+  bool canClaimDraw() const;
+  bool OnClaimDraw();
   void TakeBackLast();
   void TakeBackAll();
   void ReplayLast();
@@ -284,6 +299,9 @@ private:
   FenCounters pendingStartCounters_; // of the next position set up (a FEN file's)
   void moveIfTarnsTurn();
   void leaveGameOver();
+  DrawClaim drawClaim() const;
+  // Ends the game with `result` ("1-0", "0-1", "1/2-1/2"), announced by `text` on the message line.
+  void endGame(const std::string& text, const std::string& result);
   // The search figures shown belong to the position before a step through the
   // game: they are dropped (the game's result stays).
   void forgetShownSearch();

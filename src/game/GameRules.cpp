@@ -41,4 +41,15 @@ bool isThreefoldRepetition(const Position& position) {
   return false;
 }
 
+DrawClaim drawClaimIn(const Position& position, int halfMoveClock) {
+  if (isThreefoldRepetition(position)) return DrawClaim::Repetition;
+  if (halfMoveClock >= FIFTY_MOVE_PLIES) return DrawClaim::FiftyMoves;
+  return DrawClaim::None;
+}
+
+bool acceptsDrawOffer(int engineScore, int moveNumber, bool judgedDrawn) {
+  if (judgedDrawn) return true;
+  return moveNumber > DRAW_OFFER_FROM_MOVE && engineScore >= -DRAW_OFFER_MARGIN && engineScore <= DRAW_OFFER_MARGIN;
+}
+
 } // namespace tarn

@@ -16,4 +16,18 @@ bool IsLegalMove(const Position& position, int from, int to);
 // move, setupKey and the key history).
 bool isThreefoldRepetition(const Position& position);
 
+// What a draw may be claimed by in the position (Play > Claim draw).
+enum class DrawClaim { None, Repetition, FiftyMoves };
+// Plies without a pawn move or a capture that make the fifty-move rule.
+constexpr int FIFTY_MOVE_PLIES = 100;
+// `halfMoveClock` is the game's (a FEN's counter carried on), not the position's own count.
+DrawClaim drawClaimIn(const Position& position, int halfMoveClock);
+
+// A draw offered to the engine: accepted in a position it judges drawn, or
+// after move DRAW_OFFER_FROM_MOVE with its score (for itself, in the
+// engine's 1/64 pawn) within DRAW_OFFER_MARGIN of even.
+constexpr int DRAW_OFFER_FROM_MOVE = 30;
+constexpr int DRAW_OFFER_MARGIN = 16; // a quarter of a pawn
+bool acceptsDrawOffer(int engineScore, int moveNumber, bool judgedDrawn);
+
 } // namespace tarn

@@ -41,6 +41,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -219,6 +220,9 @@ void MainFrame::buildMenus() {
     connect(action, &QAction::triggered, this, [this, command] { run(command); });
     actions_[command] = action;
   }
+  // Whether the game can be resigned or drawn changes with every move: the menu asks as it opens.
+  connect(menus.at("Play"), &QMenu::aboutToShow, this, [this] { refreshGameEndMenu(); });
+  refreshGameEndMenu();
   QAction* statusBarAction = actions_.at(Command::StatusBar);
   statusBarAction->setCheckable(true);
   statusBarAction->setChecked(true);
@@ -265,6 +269,15 @@ void MainFrame::refreshClockMenu() {
   pause->setEnabled(display_->clock().pauseEnabled());
 }
 
+void MainFrame::refreshGameEndMenu() {
+  if (!controller_) return;
+  const std::pair<Command, bool> items[] = {{Command::Resign, controller_->canResign()},
+                                            {Command::OfferDraw, controller_->canOfferDraw()},
+                                            {Command::ClaimDraw, controller_->canClaimDraw()}};
+  for (const auto& [command, possible] : items)
+    if (QAction* item = action(command)) item->setEnabled(possible);
+}
+
 QAction* MainFrame::action(Command command) const {
   const auto found = actions_.find(command);
   return found == actions_.end() ? nullptr : found->second;
@@ -275,6 +288,8 @@ QString MainFrame::statusText() const { return messagePane_->text(); }
 void MainFrame::run(Command command) {
   QAction* item = action(command);
   if (command == Command::ClockPause) refreshClockMenu();
+  if (command == Command::Resign || command == Command::OfferDraw || command == Command::ClaimDraw)
+    refreshGameEndMenu();
   if (item && !item->isEnabled()) return;
   GameController& game = *controller_;
   switch (command) {
@@ -355,6 +370,9 @@ void MainFrame::run(Command command) {
     break;
   case Command::VisualSettings: editVisualSettings(); break;
   case Command::EngineSettings: editEngineSettings(); break;
+  case Command::Resign: game.OnResign(); break;
+  case Command::OfferDraw: game.OnOfferDraw(); break;
+  case Command::ClaimDraw: game.OnClaimDraw(); break;
   case Command::Analyse: setAnalysing(!controller_->analysing()); break;
   case Command::AnalysisLines1:
   case Command::AnalysisLines2:
@@ -528,6 +546,7 @@ bool MainFrame::confirmDiscard() {
 
 void MainFrame::gameChanged() {
   refreshTitle();
+  refreshGameEndMenu();
   keepGameInProgress();
   if (controller_) view_->showDrawnMarks(ReadDrawnMarks(controller_->gameLog().currentNode().comment));
 }

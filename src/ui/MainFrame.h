@@ -128,6 +128,8 @@ private:
   void buildMenus();
   void rebuildRecentFiles();
   void refreshClockMenu();
+  // Resign, Offer draw and Claim draw are enabled while they can be done.
+  void refreshGameEndMenu();
   void editVisualSettings();
   // The panel's font as the profile has it, for every board drawn from now on.
   void applyPanelFont();

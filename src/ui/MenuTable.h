@@ -48,6 +48,9 @@ enum class Command {
   AnalysisLines5,
   AnalysisArrows,
   EvaluationBar,
+  Resign,
+  OfferDraw,
+  ClaimDraw,
 };
 
 // The Lines item of `lines` engine lines (1 to 5), and back.
@@ -70,7 +73,7 @@ struct MenuItem {
 
 // The menus in the order of the menu bar. "View" has no mnemonic: Alt+V belongs to "Visual...";
 // nor has "Edit": Alt+E belongs to "Chess engine..."; nor has "Analysis", whose letters those two keys share.
-inline constexpr std::array<MenuItem, 37> MENU_ITEMS{{
+inline constexpr std::array<MenuItem, 40> MENU_ITEMS{{
     {Command::NewGame, "&File", "", "&New game", "Ctrl+N", "Start a new game", true, false},
     {Command::OpenGame, "&File", "", "&Open game...", "Ctrl+O", "Open an existing game from disk", true, false},
     {Command::SaveGame, "&File", "", "&Save game", "Ctrl+S", "Save the current game to disk", true, false},
@@ -89,6 +92,10 @@ inline constexpr std::array<MenuItem, 37> MENU_ITEMS{{
     {Command::ReplayAll, "Play", "Replay move", "All", "", "Replay all the moves taken back", true, false},
     {Command::TarnToMove, "Play", "", "Tarn to move", "Ctrl+M", "Tell tarn to make a move", true, false},
     {Command::SwitchSides, "Play", "", "Switch sides", "Ctrl+W", "Switch black and white players", true, false},
+    {Command::Resign, "Play", "", "Resign", "", "Give the game up for the side to move", true, true},
+    {Command::OfferDraw, "Play", "", "Offer draw", "", "Offer Tarn a draw", true, false},
+    {Command::ClaimDraw, "Play", "", "Claim draw", "", "Claim a draw by threefold repetition or the fifty-move rule",
+     true, false},
     {Command::Hint, "Play", "", "Hint", "Ctrl+H", "Show a good move for the side to move, without playing it", true,
      true},
     {Command::NewMovesReplaceRest, "Play", "", "New moves replace the rest of the game", "",

@@ -1,6 +1,7 @@
 #include "game/GameController.h"
 #include "board/EngineMoveText.h"
 #include "board/Fen.h"
+#include "game/FenCounters.h"
 #include "game/QuietDisplay.h"
 
 #include <gtest/gtest.h>
@@ -391,6 +392,99 @@ TEST_F(GameControllerTest, AnalysingGivesBothSidesToThePersonUntilItEnds) {
   controller().SetAnalysing(true);
   controller().SetAnalysing(false);
   ASSERT_TRUE(RunUntil([&] { return log.count() == 1; }));
+}
+
+// Turning the analysis on while Tarn thinks stops its search without its move.
+TEST_F(GameControllerTest, AnalysingStopsTarnsSearchWithoutItsMove) {
+  settings.players[BLACK] = EngineForSeconds(20);
+  Play("e2e4");
+  ASSERT_TRUE(RunUntil([&] { return controller().searchInProgress() && !controller().background(); }));
+  controller().SetAnalysing(true);
+  EXPECT_FALSE(controller().searchInProgress());
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_EQ(log.count(), 1);
+  EXPECT_FALSE(controller().engineToMove()) << "Black is the person's while analysing";
+}
+
+// Resigning, offering a draw and claiming one, for the person (White) to
+// move against Tarn (Black): whether the game ends, with what, or why not.
+struct GameEndCase {
+  const char* name;
+  const char* fen;
+  bool (GameController::*command)();
+  bool (GameController::*possible)() const;
+  bool ends;
+  const char* said;   // the message line when the game ends, the status text when refused ("" for nothing)
+  const char* result; // the game's result once it ends
+};
+
+void PrintTo(const GameEndCase& c, std::ostream* out) { *out << c.name; }
+
+class GameEndTest : public GameControllerTest, public ::testing::WithParamInterface<GameEndCase> {};
+
+TEST_P(GameEndTest, EndsTheGameOrSaysWhyNot) {
+  const GameEndCase& c = GetParam();
+  Position position;
+  ASSERT_TRUE(SetFromFen(position, c.fen));
+  controller().LoadPosition(position, {}, ReadFenCounters(c.fen));
+  EXPECT_EQ((controller().*c.possible)(), c.ends || c.possible != &GameController::canClaimDraw);
+  display.status.clear();
+  EXPECT_EQ((controller().*c.command)(), c.ends);
+  EXPECT_EQ(controller().gameOver(), c.ends);
+  if (c.ends) {
+    ASSERT_FALSE(display.messageLines.empty());
+    EXPECT_EQ(display.messageLines.back(), c.said);
+    EXPECT_EQ(log.LastResult(), c.result);
+    EXPECT_FALSE((controller().*c.possible)()) << "once the game is over";
+    controller().OnUserMove(E1, E2, NO_PIECE_TYPE);
+    EXPECT_EQ(log.count(), 0) << "no move after the end";
+  } else {
+    EXPECT_EQ(display.status, c.said);
+  }
+}
+
+const char* const EVEN_AT_MOVE_10 = "4k3/pppp4/8/8/8/8/PPPP4/4K3 w - - 0 10";
+const char* const EVEN_AT_MOVE_40 = "4k3/pppp4/8/8/8/8/PPPP4/4K3 w - - 0 40";
+const char* const TARN_TWO_PAWNS_UP = "4k3/pppp4/8/8/8/8/PP6/4K3 w - - 0 40";
+const char* const KING_AND_BISHOP = "4k3/8/8/8/8/8/8/4KB2 w - - 0 5";
+const char* const FIFTY_MOVES = "4k3/8/8/8/8/8/8/R3K3 w - - 100 80";
+const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, GameEndTest,
+    ::testing::Values(GameEndCase{"Resign", START_FEN, &GameController::OnResign, &GameController::canResign, true,
+                                  "White resigns", "0-1"},
+                      GameEndCase{"DrawOfferedEarly", EVEN_AT_MOVE_10, &GameController::OnOfferDraw,
+                                  &GameController::canOfferDraw, false, "Tarn declines the draw", ""},
+                      GameEndCase{"DrawOfferedAfterMove30", EVEN_AT_MOVE_40, &GameController::OnOfferDraw,
+                                  &GameController::canOfferDraw, true, "Draw agreed", "1/2-1/2"},
+                      GameEndCase{"DrawOfferedToTarnAhead", TARN_TWO_PAWNS_UP, &GameController::OnOfferDraw,
+                                  &GameController::canOfferDraw, false, "Tarn declines the draw", ""},
+                      GameEndCase{"DrawOfferedInADeadPosition", KING_AND_BISHOP, &GameController::OnOfferDraw,
+                                  &GameController::canOfferDraw, true, "Draw agreed", "1/2-1/2"},
+                      GameEndCase{"NothingToClaim", START_FEN, &GameController::OnClaimDraw,
+                                  &GameController::canClaimDraw, false, "", ""},
+                      GameEndCase{"FiftyMoveClaim", FIFTY_MOVES, &GameController::OnClaimDraw,
+                                  &GameController::canClaimDraw, true, "Draw by the fifty-move rule", "1/2-1/2"}),
+    [](const ::testing::TestParamInfo<GameEndCase>& info) { return std::string(info.param.name); });
+
+// A repetition is claimed as it stands on the board; Tarn's side cannot resign or offer for the person.
+TEST_F(GameControllerTest, ClaimingARepetitionAndWhoMayEndTheGame) {
+  settings.players[BLACK] = Person();
+  for (const char* move : {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8"}) Play(move);
+  ASSERT_EQ(log.count(), 8);
+  EXPECT_TRUE(controller().canClaimDraw());
+  EXPECT_FALSE(controller().canOfferDraw()) << "no engine plays to take the offer";
+  EXPECT_TRUE(controller().OnClaimDraw());
+  ASSERT_FALSE(display.messageLines.empty());
+  EXPECT_EQ(display.messageLines.back(), "Draw by repetition");
+
+  controller().StartNewGame();
+  settings.players[WHITE] = EngineAtDepth(1);
+  settings.players[BLACK] = Person();
+  EXPECT_FALSE(controller().canResign()) << "Tarn has the move";
+  EXPECT_FALSE(controller().OnResign());
+  EXPECT_FALSE(controller().gameOver());
 }
 
 TEST_F(GameControllerTest, EngineAgainstEngineToMate) {
