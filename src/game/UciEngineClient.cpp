@@ -195,9 +195,9 @@ void UciEngineClient::quit() {
   deadline_ = 0;
 }
 
-void UciEngineClient::processEnded() {
+void UciEngineClient::processEnded(const std::string& detail) {
   if (state_ == State::Quitting || state_ == State::Failed || state_ == State::Idle) return;
-  fail(EngineFault::Crashed);
+  fail(EngineFault::Crashed, detail);
 }
 
 void UciEngineClient::tick(std::int64_t nowMs) {

@@ -76,8 +76,8 @@ public:
   void start(std::int64_t nowMs);
   // A line the engine wrote, without its line end.
   void receive(const std::string& line, std::int64_t nowMs);
-  // The engine's process has ended: a crash unless it was told to quit.
-  void processEnded();
+  // The engine's process has ended (or could not start, `detail` says why): a crash unless it was told to quit.
+  void processEnded(const std::string& detail = {});
   // Checks the waits; call it often (every 100 ms or so).
   void tick(std::int64_t nowMs);
 
