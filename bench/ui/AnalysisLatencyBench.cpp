@@ -8,18 +8,15 @@
 //
 //   AnalysisLatencyBench [SECONDS]   (default 30: the five-line span; the idle span is a quarter)
 
-#include "app/StartUp.h"
+#include "WindowBenchSupport.h"
 #include "board/EngineMoveText.h"
 #include "board/Tables.h"
-#include "platform/ProfileStore.h"
 #include "ui/AnalysisPane.h"
 #include "ui/MainFrame.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTableWidget>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,7 +28,6 @@ namespace {
 
 using namespace tarn;
 
-constexpr int PROBE_PERIOD_MS = 10;
 constexpr qint64 GIVE_UP_MS = 5000;
 
 // A game of 50 moves (100 plies would leave few legal lines late in a short
@@ -42,22 +38,6 @@ const char* const GAME[] = {"e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6", "b5a
                             "d4d5", "c5c4", "c1g5", "h7h6", "g5e3", "d7c5", "d1d2", "h6h5", "e1f1", "a8c8",
                             "f1e1", "d8c7", "g3e2", "f6h7", "e2g3", "h7f6", "e3g5", "f8g7", "g5h6", "g7h8"};
 
-qint64 longestStall(int seconds) {
-  QElapsedTimer clock;
-  clock.start();
-  qint64 last = 0, worst = 0;
-  QTimer probe;
-  probe.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&probe, &QTimer::timeout, [&] {
-    const qint64 now = clock.elapsed();
-    worst = std::max(worst, now - last - PROBE_PERIOD_MS);
-    last = now;
-  });
-  probe.start(PROBE_PERIOD_MS);
-  while (clock.elapsed() < seconds * 1000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  return worst;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -65,20 +45,13 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
 
-  QTemporaryDir folder;
-  MemoryProfileStore profile;
-  StartUpOptions options;
-  options.folder = folder.path().toStdString();
-  options.profile = &profile;
-  options.showMessage = [](const std::string&) {};
-  auto state = startUp(options);
-  state->settings.saveSettingsOnExit = 0;
+  bench::BenchProgram program;
   {
-    MainFrame frame(*state);
+    MainFrame frame(*program.state);
     frame.resize(1180, 760);
     frame.show();
     const int idleSeconds = std::max(1, seconds / 4);
-    const qint64 idleStall = longestStall(idleSeconds);
+    const qint64 idleStall = bench::runMeasuringStalls(idleSeconds);
 
     frame.run(Command::Analyse);
     QTableWidget& table = frame.analysisPane().table();
@@ -109,13 +82,12 @@ int main(int argc, char** argv) {
                 latencies[latencies.size() / 2] / 1000.0, latencies.back() / 1000.0);
 
     frame.run(Command::AnalysisLines5);
-    const qint64 analysingStall = longestStall(seconds);
+    const qint64 analysingStall = bench::runMeasuringStalls(seconds);
     std::printf("idle window (%d s):          longest stall %lld ms\n", idleSeconds, idleStall);
     std::printf("analysing, 5 lines (%d s):   longest stall %lld ms\n", seconds, analysingStall);
     std::printf("stall ratio analysing/idle: %.2f\n",
                 double(std::max<qint64>(analysingStall, 1)) / double(std::max<qint64>(idleStall, 1)));
     frame.run(Command::Analyse);
   }
-  shutDown(std::move(state));
   return 0;
 }

@@ -8,16 +8,12 @@
 //
 //   WindowResponsivenessBench [SECONDS]   (default 20)
 
-#include "app/StartUp.h"
+#include "WindowBenchSupport.h"
 #include "board/Tables.h"
-#include "platform/ProfileStore.h"
 #include "ui/MainFrame.h"
 #include "ui/WindowDisplay.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,8 +22,6 @@
 namespace {
 
 using namespace tarn;
-
-constexpr int PROBE_PERIOD_MS = 10;
 
 struct Figures {
   qint64 worstStall = 0; // ms a 10 ms timer came late at worst
@@ -41,18 +35,7 @@ Figures measure(MainFrame& frame, int seconds) {
   display.moveAnimator().resetStepLateness();
   display.lineAnimator().resetStepLateness();
   const int movesBefore = frame.controller().gameLog().count();
-  QElapsedTimer clock;
-  clock.start();
-  qint64 last = 0;
-  QTimer probe;
-  probe.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&probe, &QTimer::timeout, [&] {
-    const qint64 now = clock.elapsed();
-    figures.worstStall = std::max(figures.worstStall, now - last - PROBE_PERIOD_MS);
-    last = now;
-  });
-  probe.start(PROBE_PERIOD_MS);
-  while (clock.elapsed() < seconds * 1000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  figures.worstStall = bench::runMeasuringStalls(seconds);
   figures.worstStep = std::max(display.moveAnimator().worstStepLateness(), display.lineAnimator().worstStepLateness());
   figures.moves = frame.controller().gameLog().count() - movesBefore;
   return figures;
@@ -65,14 +48,8 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
 
-  QTemporaryDir folder;
-  MemoryProfileStore profile;
-  StartUpOptions options;
-  options.folder = folder.path().toStdString();
-  options.profile = &profile;
-  options.showMessage = [](const std::string&) {};
-  auto state = startUp(options);
-  state->settings.saveSettingsOnExit = 0;
+  bench::BenchProgram program;
+  ProgramState* state = program.state.get();
   for (PlayerSettings& player : state->settings.players) {
     player.whoPlays = PlayerSettings::ENGINE;
     player.searchMode = PlayerSettings::FIXED_TIME;
@@ -93,6 +70,5 @@ int main(int argc, char** argv) {
     std::printf("stall ratio playing/idle: %.2f\n",
                 double(std::max<qint64>(playing.worstStall, 1)) / double(std::max<qint64>(idle.worstStall, 1)));
   }
-  shutDown(std::move(state));
   return 0;
 }
