@@ -51,7 +51,14 @@ std::unique_ptr<ProgramState> startUp(const StartUpOptions& options) {
   state->preferences = ProfilePreferences::load(*state->profile);
   // The engine's strength is a preference of the person, not of the settings file; the game reads it there.
   state->settings.strengthElo = state->preferences.strengthElo;
+  state->engines = EngineList::load(*state->profile);
   readSettingsFile(*state);
+  for (PlayerSettings& player : state->settings.players) {
+    const std::size_t side = std::size_t(&player - state->settings.players.data());
+    player.engine = state->preferences.playerEngines[side];
+    player.clockMinutes = state->preferences.clockMinutes[side];
+    player.clockIncrement = state->preferences.clockIncrements[side];
+  }
   openGameLog(*state, options);
   const std::filesystem::path& bookFolder = options.bookFolder.empty() ? state->folder : options.bookFolder;
   state->book = std::make_unique<OpeningBook>(bookFolder, options.showMessage, options.bookRandom);
@@ -64,7 +71,14 @@ void shutDown(std::unique_ptr<ProgramState> state) {
   state->book.reset();
   state->history.Clear();
   state->preferences.strengthElo = state->settings.strengthElo;
+  for (std::size_t side = 0; side < state->settings.players.size(); ++side) {
+    const PlayerSettings& player = state->settings.players[side];
+    state->preferences.playerEngines[side] = player.engine;
+    state->preferences.clockMinutes[side] = player.clockMinutes;
+    state->preferences.clockIncrements[side] = player.clockIncrement;
+  }
   state->preferences.save(*state->profile);
+  state->engines.save(*state->profile);
   state->gameLog.close();
   state.reset();
   FreeTables();

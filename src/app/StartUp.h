@@ -9,6 +9,7 @@
 #include "game/OpeningBook.h"
 #include "game/PositionHistory.h"
 #include "platform/ProfileStore.h"
+#include "settings/EngineList.h"
 #include "settings/IniSettings.h"
 #include "settings/ProfilePreferences.h"
 
@@ -46,6 +47,7 @@ struct ProgramState {
   GameLog gameRecord{&gameLog}; // the moves of the game, each logged to gameLog
   PositionHistory history;      // the keys of the game's positions
   std::unique_ptr<OpeningBook> book;
+  EngineList engines; // the outside engines added (Settings > Engines...), kept in the profile
 };
 
 // Builds the board tables, reads the profile preferences, reads the settings

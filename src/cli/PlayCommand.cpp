@@ -30,7 +30,11 @@ namespace {
 constexpr const char* USAGE =
     "play [--white P] [--black P] [--games N] [--max-plies N] [--seed N] [--no-book] [--no-ponder] [--verbose]\n"
     "      [--pgn FILE]\n"
-    "      P is human, engine:time=SECONDS or engine:depth=PLIES; --pgn appends each game to FILE";
+    "      P is human, engine:time=SECONDS, engine:depth=PLIES or engine:clock=MINUTES+SECONDS (a countdown\n"
+    "      clock for the game, with seconds added a move); --pgn appends each game to FILE";
+
+// How often the clocks are looked at: a flag falls, or Tarn's time plan ends its search, within this.
+constexpr int CLOCK_TICK_MS = 20;
 
 // Prints what the window would show, one line per event.
 class TextDisplay final : public QuietDisplay {
@@ -114,6 +118,20 @@ bool parsePlayer(const std::string& text, PlayerSettings& player) {
     player.searchMode = PlayerSettings::FIXED_TIME;
     player.timeLimit = std::int32_t(parsed * 100 + 0.5);
     if (player.timeLimit < 1) player.timeLimit = 1;
+    return true;
+  }
+  if (text.rfind("engine:clock=", 0) == 0) {
+    const std::string control = text.substr(13);
+    const std::size_t plus = control.find('+');
+    long long increment = 0;
+    if (plus == std::string::npos ||
+        !ParseNumber(control.substr(0, plus), PlayerSettings::MIN_CLOCK_MINUTES, PlayerSettings::MAX_CLOCK_MINUTES,
+                     value) ||
+        !ParseNumber(control.substr(plus + 1), 0, PlayerSettings::MAX_CLOCK_INCREMENT, increment))
+      return false;
+    player.searchMode = PlayerSettings::CLOCK;
+    player.clockMinutes = std::int32_t(value);
+    player.clockIncrement = std::int32_t(increment);
     return true;
   }
   if (text.rfind("engine:depth=", 0) == 0 && ParseNumber(text.substr(13), 1, 40, value)) {
@@ -288,7 +306,8 @@ int run(const std::vector<std::string>& args) {
       flush();
       bool adjudicated = false;
       for (;;) {
-        queue.runOne(50);
+        queue.runOne(CLOCK_TICK_MS);
+        controller.OnClockTick();
         flush();
         if (quit) break;
         if (controller.gameOver() && !controller.searchInProgress()) break;
@@ -303,6 +322,11 @@ int run(const std::vector<std::string>& args) {
       }
       const std::string result = adjudicated ? "1/2-1/2" : finalResult(controller, gameLog);
       if (!result.empty()) std::cout << "Result: " << result << std::endl;
+      if (const CountdownClock* clock = controller.countdown()) {
+        const std::int64_t now = controller.now();
+        std::cout << "Clocks: White " << CountdownText(clock->remaining(WHITE, now)) << ", Black "
+                  << CountdownText(clock->remaining(BLACK, now)) << std::endl;
+      }
       if (!anyPerson && result.empty()) status = EXIT_CHECK_FAILED;
       if (pgnOut.is_open()) {
         // A draw the search reported is a result of the game too.
@@ -326,9 +350,9 @@ int run(const std::vector<std::string>& args) {
   return status;
 }
 
-const RegisterCommand registration({"play", "[--white P] [--black P] [--games N] [options]",
-                                    "play games through the game controller (P: human, engine:time=S, engine:depth=N)",
-                                    run});
+const RegisterCommand registration(
+    {"play", "[--white P] [--black P] [--games N] [options]",
+     "play games through the game controller (P: human, engine:time=S, engine:depth=N, engine:clock=M+I)", run});
 
 } // namespace
 } // namespace tarn::cli

@@ -1,7 +1,7 @@
 #include "cli/UciOptions.h"
 
 #include "cli/Command.h"
-#include "cli/UciTimePlan.h"
+#include "engine/UciTimePlan.h"
 #include "engine/SearchRequest.h"
 #include "engine/StrengthLevels.h"
 

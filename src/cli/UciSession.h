@@ -14,12 +14,12 @@
 
 #include "board/Perft.h"
 #include "board/Position.h"
-#include "cli/UciGoParameters.h"
+#include "cli/UciGoParser.h"
 #include "cli/UciInfoDisplay.h"
 #include "cli/UciOptions.h"
 #include "cli/UciOutput.h"
-#include "cli/UciTimePlan.h"
 #include "engine/Searcher.h"
+#include "engine/UciTimePlan.h"
 #include "platform/WorkerThread.h"
 
 #include <chrono>

@@ -2,11 +2,14 @@
 
 #include "board/Attacks.h"
 #include "board/MakeMove.h"
+#include "board/MoveGeneration.h"
 #include "board/Notation.h"
 #include "engine/DrawRules.h"
 #include "engine/Evaluation.h"
+#include "engine/UciTimePlan.h"
 #include "game/BookRandom.h"
 #include "game/GameRules.h"
+#include "platform/Clock.h"
 
 #include <atomic>
 
@@ -40,6 +43,33 @@ SearchFigures figuresOf(const SearchStats& stats) {
 }
 
 const char* sideName(int side) { return side == WHITE ? "White" : "Black"; }
+
+constexpr std::int64_t MS_PER_SECOND = 1000;
+constexpr std::int64_t MS_PER_CENTISECOND = 10;
+
+// What the panel and the status bar show of an outside engine's line: its
+// figures as a search of Tarn's reports them.
+SearchStats statsOfLine(const Position& position, const AnalysisLine& line, std::int64_t elapsedMs) {
+  SearchStats stats;
+  stats.value = line.value;
+  stats.score = line.value;
+  stats.depth = line.depth;
+  stats.elapsed = std::uint32_t(elapsedMs / MS_PER_CENTISECOND);
+  Position at = position;
+  for (std::size_t i = 0; i < line.moves.size() && i < std::size_t(BEST_LINE_MOVES); ++i) {
+    stats.best_line[i] = line.moves[i];
+    if (!stats.appendMoveText(MoveToSan(at, line.moves[i]).c_str())) break;
+    MakeMove(at, line.moves[i]);
+  }
+  stats.best_line[std::min<std::size_t>(line.moves.size(), BEST_LINE_MOVES)] = NO_MOVE;
+  return stats;
+}
+
+// How a game stands once no move is left to the side to move.
+int resultWithoutMoves(Position& position) {
+  if (CountLegalMoves(position) > 0) return RESULT_NORMAL;
+  return NotInCheck(position) ? RESULT_STALEMATE : RESULT_MATED;
+}
 
 constexpr const char* MESSAGE_CAPTION = "Tarn";
 constexpr const char* NOT_TARNS_TURN = "It's not tarn's turn.";
@@ -99,14 +129,16 @@ GameController::GameController(GameServices services)
   };
   stats_.resetStats();
   lastSideToMove_ = position_.sideToMove;
-  if (personPlays(position_.sideToMove)) services_.display.clockSwitchTo(position_.sideToMove);
+  renewCountdown(true);
+  if (personPlays(position_.sideToMove)) switchClock(position_.sideToMove);
 }
 
 GameController::~GameController() {
   if (searchInProgress_) searcher_->requestStop(0);
   if (services_.settings.bestLineAnimation) services_.display.stopLineAnimation(WAIT_AT_RESET);
   searcher_->waitForSearch(WAIT_AT_RESET);
-  self_.reset(); // tasks still queued for this controller now do nothing
+  self_.reset();                                       // tasks still queued for this controller now do nothing
+  for (auto& engine : outsideEngines_) engine.reset(); // each is told to quit, and killed if it does not
   searcher_.reset();
 }
 
@@ -126,7 +158,7 @@ std::string GameController::gameOverText() const {
 
 void GameController::moveIfTarnsTurn() {
   if (!movesAtOnce_ || !engineToMove() || gameOver() || searchInProgress_) return;
-  services_.display.clockSwitchTo(position_.sideToMove);
+  switchClock(position_.sideToMove);
   Compute();
 }
 
@@ -141,8 +173,8 @@ void GameController::forgetShownSearch() {
 void GameController::clockFollowsSideToMove() {
   const int side = position_.sideToMove;
   // The switch charges whoever was thinking up to now; a stop would not.
-  services_.display.clockSwitchTo(side);
-  if (!personPlays(side) || gameOver()) services_.display.clockStop();
+  switchClock(side);
+  if (!personPlays(side) || gameOver()) stopClocks();
   lastSideToMove_ = side;
 }
 
@@ -180,6 +212,13 @@ void GameController::Compute() {
   const int side = position_.sideToMove;
   const PlayerSettings& player = playerOf(side);
 
+  // An outside engine plays without Tarn's book and without Tarn thinking ahead for it.
+  if (outsidePlays(side)) {
+    if (searchInProgress_) stopSearch(WAIT_BEFORE_NEW_SEARCH);
+    startOutsideSearch();
+    return;
+  }
+
   // 1. The opening book.
   if (player.playsOpeningBook && services_.probeBook) {
     const Move book = services_.probeBook(position_, player.openingStyle);
@@ -206,6 +245,17 @@ void GameController::Compute() {
   if (predicted_.from != NO_SQUARE && services_.settings.deepThinking && predicted_.from == lastMove_.from &&
       predicted_.to == lastMove_.to && predicted_.moved == lastMove_.moved) {
     predicted_ = NO_MOVE;
+    if (searchInProgress_ && player.searchMode == PlayerSettings::CLOCK && countdown_) {
+      // On the clock the search's time counts from now, as after the protocol's "ponderhit".
+      const ClockPlan plan = planClockSearch(side);
+      time_target_ = searcher_->elapsedTime() + plan.targetCs;
+      searchTimingMode_ = plan.timingMode;
+      searcher_->setTiming(plan.timingMode, time_target_, plan.extraCs);
+      searchDeadline_ = now() + plan.deadlineMs;
+      searcher_->setBackground(0);
+      background_ = false;
+      return;
+    }
     if (searchInProgress_) {
       planPredictedSearchTime(player);
       searcher_->setBackground(0);
@@ -255,7 +305,7 @@ void GameController::planPredictedSearchTime(const PlayerSettings& player) {
 }
 
 void GameController::startSearch(const Position& position, int timingMode, std::uint32_t timeTarget, int plyLimit,
-                                 bool background) {
+                                 bool background, std::uint32_t extraTime) {
   renewTableIfPending();
   ++searchId_;
   ++searchesStarted_;
@@ -267,6 +317,7 @@ void GameController::startSearch(const Position& position, int timingMode, std::
   request.start = position;
   request.timing_mode = timingMode;
   request.time_target = timeTarget;
+  request.extra_time_amount = extraTime;
   request.ply_limit = plyLimit;
   request.background = background ? 1 : 0;
   request.last_game_move = lastMove_;
@@ -288,6 +339,16 @@ void GameController::StartForegroundSearch() {
   background_ = false;
   searchKind_ = SEARCH_OWN_MOVE;
   const PlayerSettings& player = playerOf(position_.sideToMove);
+  searchDeadline_ = 0;
+  if (player.searchMode == PlayerSettings::CLOCK && countdown_) {
+    const ClockPlan plan = planClockSearch(position_.sideToMove);
+    time_target_ = plan.targetCs;
+    lastTimeLimit_ = int(plan.targetCs);
+    ply_limit_ = MAX_PLY;
+    if (plan.deadlineMs > 0) searchDeadline_ = now() + plan.deadlineMs;
+    startSearch(position_, plan.timingMode, time_target_, ply_limit_, false, plan.extraCs);
+    return;
+  }
   time_target_ = std::uint32_t(player.timeLimit > 0 ? player.timeLimit : 0);
   lastTimeLimit_ = player.timeLimit;
   const int timing = timingModeOf(player.searchMode);
@@ -316,6 +377,7 @@ void GameController::searchEnded(int makeMove) {
   startedSearches_.pop_front();
   if (ended.id != searchId_) return; // cancelled, or a later search owns the flags now
   searchInProgress_ = false;
+  searchDeadline_ = 0;
   if (ended.generation != generation_) return; // the game changed under it
   if (background_) {
     // Nothing is played; the result waits for the person's move.
@@ -331,14 +393,18 @@ void GameController::OnSearchComplete(bool makeMove) {
   if (background_) return;
   if (!makeMove) return; // cancelled
   const Move best = stats_.best_line[0];
-  if (searchKind_ == SEARCH_OWN_MOVE)
+  const bool outside = outsideSearch_;
+  outsideSearch_ = false;
+  if (searchKind_ == SEARCH_OWN_MOVE && !outside)
     services_.settings.updateSpeed(stats_.elapsed, std::uint32_t(stats_.num_nodes), searchTimingMode_ != UNTIMED);
 
   services_.display.startMoveAnimation(position_, best, true);
   PlayMove(best, &stats_, true);
 
   predicted_ = NO_MOVE;
-  if (stats_.best_line[0].from != NO_SQUARE && stats_.best_line[1].from != NO_SQUARE) predicted_ = stats_.best_line[1];
+  // Tarn thinks ahead only on the lines of its own searches.
+  if (!outside && stats_.best_line[0].from != NO_SQUARE && stats_.best_line[1].from != NO_SQUARE)
+    predicted_ = stats_.best_line[1];
 
   const int next = position_.sideToMove;
   if (personPlays(next) && services_.settings.deepThinking && predicted_.from != NO_SQUARE && !ended(stats_.result))
@@ -395,11 +461,11 @@ void GameController::PlayMove(const Move& move, const SearchStats* stats, bool l
     services_.history.Add(position_, move);
     classify();
     if (logged) {
-      services_.display.clockSwitchTo(position_.sideToMove);
+      clockAfterMove(opponent(position_.sideToMove));
       lastSideToMove_ = position_.sideToMove;
     }
   }
-  if (stats && ended(stats->result)) services_.display.clockStop();
+  if (stats && ended(stats->result)) stopClocks();
 }
 
 ResultAnnouncement AnnounceResult(const Position& position, int value, int result, bool canResign) {
@@ -430,10 +496,28 @@ void GameController::ShowResult() {
     finalResult_ = announcement.record;
   else if (ended(stats_.result))
     finalResult_ = "1/2-1/2";
-  if (announcement.stopClock) services_.display.clockStop();
+  if (announcement.stopClock) stopClocks();
+}
+
+void GameController::requestStopWithoutMove() {
+  searchDeadline_ = 0;
+  if (!outsideSearch_) {
+    searcher_->requestStop(0);
+    return;
+  }
+  // The engine's move still comes, and is dropped; nothing waits for it.
+  for (auto& engine : outsideEngines_)
+    if (engine) engine->cancel();
+  outsideSearch_ = false;
+  searchInProgress_ = false;
+  ++searchId_;
 }
 
 void GameController::stopSearch(std::uint32_t waitMilliseconds) {
+  if (outsideSearch_) {
+    requestStopWithoutMove();
+    return;
+  }
   searcher_->requestStop(0);
   searcher_->waitForSearch(waitMilliseconds);
   // Its completion, when it comes, belongs to no search of ours any more.
@@ -473,8 +557,8 @@ void GameController::classify() {
 
 void GameController::TakeBackLast() {
   if (services_.display.moveAnimationRunning()) return;
-  if (!personPlays(lastSideToMove_)) services_.display.clockStop();
-  if (searchInProgress_) searcher_->requestStop(0);
+  if (!personPlays(lastSideToMove_)) stopClocks();
+  if (searchInProgress_) requestStopWithoutMove();
   if (services_.gameLog.index() == 0) return;
   ++generation_;
   leaveGameOver();
@@ -501,7 +585,7 @@ void GameController::TakeBackLast() {
 
 void GameController::TakeBackAll() {
   if (services_.display.moveAnimationRunning()) return;
-  if (searchInProgress_) searcher_->requestStop(0);
+  if (searchInProgress_) requestStopWithoutMove();
   for (int n = services_.gameLog.index(); n > 0; --n) {
     const MoveRecord& record = services_.gameLog.CurrentRecord();
     UnmakeMove(position_, record.move, record.undo);
@@ -514,7 +598,7 @@ void GameController::TakeBackAll() {
 
 void GameController::ReplayLast() {
   if (services_.display.moveAnimationRunning()) return;
-  if (searchInProgress_) searcher_->requestStop(0);
+  if (searchInProgress_) requestStopWithoutMove();
   if (!services_.gameLog.StepForward()) return;
   ++generation_;
   predicted_ = NO_MOVE;
@@ -528,7 +612,7 @@ void GameController::ReplayLast() {
 
 void GameController::ReplayAll() {
   if (services_.display.moveAnimationRunning()) return;
-  if (searchInProgress_) searcher_->requestStop(0);
+  if (searchInProgress_) requestStopWithoutMove();
   ++generation_;
   predicted_ = NO_MOVE;
   while (services_.gameLog.StepForward()) {
@@ -578,8 +662,11 @@ void GameController::ResetGame(ResetReason reason) {
   // Going back to the start of the same game keeps the time each side spent.
   if (reason != RESET_TAKEN_BACK) {
     services_.display.clockReset();
-    services_.display.clockStop();
+    renewCountdown(true);
+    stopClocks();
   }
+  for (auto& engine : outsideEngines_)
+    if (engine) engine->newGame();
   stats_.resetStats();
   stats_.score = 0;
   services_.display.clearSearchInfo();
@@ -595,7 +682,7 @@ void GameController::ResetGame(ResetReason reason) {
   if (reason == RESET_TAKEN_BACK)
     clockFollowsSideToMove();
   else if (personPlays(position_.sideToMove))
-    services_.display.clockSwitchTo(position_.sideToMove);
+    switchClock(position_.sideToMove);
 }
 
 void GameController::drawOpeningStyles() {
@@ -680,11 +767,14 @@ void GameController::OnSelectPlayers() {
   }
   Players players = services_.settings.players;
   if (!services_.display.selectPlayers(players)) return;
+  if (searchInProgress_ && outsideSearch_) requestStopWithoutMove();
   services_.settings.players = players;
+  dropUnchosenEngines();
+  renewCountdown(false);
   services_.display.showCaptions(shownPlayers());
   // Select players has always let Tarn take up the side to move at once.
   if (!personPlays(position_.sideToMove) && !gameOver()) {
-    services_.display.clockSwitchTo(position_.sideToMove);
+    switchClock(position_.sideToMove);
     Compute();
   }
 }
@@ -694,7 +784,9 @@ void GameController::OnSwitchSides() {
     services_.display.setStatusText(NO_MOVES_WHILE_ANALYSING);
     return;
   }
+  if (searchInProgress_ && outsideSearch_) requestStopWithoutMove();
   std::swap(services_.settings.players[BLACK], services_.settings.players[WHITE]);
+  std::swap(outsideEngines_[BLACK], outsideEngines_[WHITE]);
   services_.display.showCaptions(shownPlayers());
   moveIfTarnsTurn();
 }
@@ -708,7 +800,7 @@ void GameController::OnTarnToMove() {
     services_.display.setStatusText(gameOverText());
     return;
   }
-  services_.display.clockSwitchTo(position_.sideToMove);
+  switchClock(position_.sideToMove);
   if (personPlays(position_.sideToMove))
     services_.display.messageBox(NOT_TARNS_TURN, MESSAGE_CAPTION, MessageButtons::Ok, MessageIcon::Information);
   else
@@ -722,6 +814,8 @@ void GameController::SetAnalysing(bool on, bool letTarnMove) {
     handPlayersToPerson();
     services_.display.showCaptions(shownPlayers());
     if (!gameOver()) services_.display.clockSwitchTo(position_.sideToMove);
+    // No side plays on the clock while the board is analysed.
+    if (countdown_ && !gameOver()) countdown_->pause(now());
     return;
   }
   for (int side : {BLACK, WHITE})
@@ -791,7 +885,235 @@ void GameController::endGame(const std::string& text, const std::string& result)
   services_.display.showMessageLine(text);
   services_.gameLog.SetLastResult(result);
   finalResult_ = result;
+  stopClocks();
+}
+
+// The countdown clocks.
+
+std::int64_t GameController::now() const { return services_.now ? services_.now() : std::int64_t(TickCount()); }
+
+void GameController::renewCountdown(bool always) {
+  const Players& players = services_.settings.players;
+  if (!onTheClock(players)) {
+    countdown_.reset();
+    return;
+  }
+  const auto [minutes, increment] = gameClock(players);
+  const ClockControl control{minutes, increment};
+  if (!always && countdown_ && countdown_->control() == control) return;
+  countdown_.emplace(control);
+  clocksPaused_ = false;
+}
+
+void GameController::switchClock(int side) {
+  services_.display.clockSwitchTo(side);
+  if (!countdown_ || analysing() || gameOver()) return;
+  if (countdown_->running() != side || countdown_->paused()) countdown_->start(side, now());
+  clocksPaused_ = false;
+}
+
+void GameController::stopClocks() {
   services_.display.clockStop();
+  if (countdown_ && countdown_->running() != CountdownClock::NO_SIDE && !countdown_->paused()) countdown_->pause(now());
+}
+
+void GameController::clockAfterMove(int mover) {
+  const int next = opponent(mover);
+  services_.display.clockSwitchTo(next);
+  if (!countdown_ || analysing()) return;
+  if (countdown_->running() == mover && !countdown_->paused())
+    countdown_->moveMade(now());
+  else
+    countdown_->start(next, now());
+  clocksPaused_ = false;
+}
+
+GameController::ClockPlan GameController::planClockSearch(int side) const {
+  const std::int64_t at = now();
+  GoParameters go;
+  go.wtime = countdown_->remaining(WHITE, at);
+  go.btime = countdown_->remaining(BLACK, at);
+  go.winc = go.binc = std::int64_t(countdown_->control().incrementSeconds) * MS_PER_SECOND;
+  const TimePlan plan = PlanSearchTime(go, side, DEFAULT_MOVE_OVERHEAD_MS);
+  return {plan.timing_mode, plan.target_cs, plan.extra_cs, plan.deadline_ms};
+}
+
+EngineGoLimits GameController::goLimits(const PlayerSettings& player) const {
+  EngineGoLimits limits;
+  if (player.searchMode == PlayerSettings::CLOCK && countdown_) {
+    const std::int64_t at = now();
+    limits.kind = EngineGoLimits::Kind::Clock;
+    limits.whiteMs = countdown_->remaining(WHITE, at);
+    limits.blackMs = countdown_->remaining(BLACK, at);
+    limits.whiteIncrementMs = limits.blackIncrementMs =
+        std::int64_t(countdown_->control().incrementSeconds) * MS_PER_SECOND;
+  } else if (player.searchMode == PlayerSettings::FIXED_DEPTH) {
+    limits.kind = EngineGoLimits::Kind::Depth;
+    limits.depth = player.plyLimit;
+  } else {
+    limits.kind = EngineGoLimits::Kind::MoveTime;
+    limits.moveTimeMs = std::max<std::int64_t>(std::int64_t(player.timeLimit) * MS_PER_CENTISECOND, 1);
+  }
+  return limits;
+}
+
+void GameController::OnClockTick() {
+  if (searchDeadline_ != 0 && searchInProgress_ && !background_ && !outsideSearch_ && now() >= searchDeadline_) {
+    searchDeadline_ = 0;
+    searcher_->requestStop(1); // the move found so far is played
+  }
+  if (!countdown_ || gameOver() || analysing() || countdown_->paused()) return;
+  const int side = countdown_->running();
+  if (side != CountdownClock::NO_SIDE && countdown_->flagFell(side, now())) flagFell(side);
+}
+
+void GameController::flagFell(int side) {
+  const std::string result = FlagFallResult(position_, side);
+  const std::string other = sideName(opponent(side));
+  const std::string text =
+      result == "1/2-1/2" ? std::string("Draw: ") + sideName(side) + "'s time ran out and " + other + " cannot mate"
+                          : other + " wins on time";
+  endGame(text, result);
+}
+
+void GameController::PauseClocks(bool paused) {
+  if (paused == clocksPaused_ || !countdown_) return;
+  clocksPaused_ = paused;
+  if (paused) {
+    if (countdown_->running() != CountdownClock::NO_SIDE && !countdown_->paused()) countdown_->pause(now());
+    // The engine's time stops too: its search ends without a move, and starts afresh on resume.
+    if (searchInProgress_ && !background_) stopSearch(WAIT_BEFORE_NEW_SEARCH);
+    return;
+  }
+  if (countdown_->paused()) countdown_->resume(now());
+  if (engineToMove() && !gameOver() && !searchInProgress_ && !analysing()) Compute();
+}
+
+// Outside engines.
+
+void GameController::gameMoves(Position& start, std::vector<Move>& moves) const {
+  const GameLog& log = services_.gameLog;
+  start = position_;
+  moves.resize(std::size_t(log.index()));
+  for (int i = log.index() - 1; i >= 0; --i) {
+    const MoveRecord& record = log.record(i);
+    moves[std::size_t(i)] = record.move;
+    UnmakeMove(start, record.move, record.undo);
+  }
+}
+
+OutsideEnginePlayer* GameController::outsideEngine(int side) {
+  auto& engine = outsideEngines_[std::size_t(side)];
+  if (engine) return engine.get();
+  const std::string name = playerOf(side).engine;
+  const auto weak = std::weak_ptr<GameController*>(self_);
+  // The engine speaks from inside its process's events: what it says is
+  // acted on from the controller's own queue, with the search it belongs to.
+  OutsideEnginePlayer::Events events;
+  events.info = [this, weak](const AnalysisLine& line) {
+    services_.poster.post([weak, line, id = searchId_] {
+      if (auto alive = weak.lock()) (*alive)->outsideEngineInfo(id, line);
+    });
+  };
+  events.bestMove = [this, weak](const Move& move) {
+    services_.poster.post([weak, move, id = searchId_] {
+      if (auto alive = weak.lock()) (*alive)->outsideEngineMoved(id, move);
+    });
+  };
+  events.fault = [this, weak, side, name](const std::string& text) {
+    services_.poster.post([weak, side, name, text] {
+      auto alive = weak.lock();
+      if (!alive) return;
+      GameController& c = **alive;
+      const auto& failing = c.outsideEngines_[std::size_t(side)];
+      // Only the engine that failed: the side may have another one by now.
+      if (failing && failing->name() == name && failing->failed()) c.outsideEngineFailed(side, text);
+    });
+  };
+  events.errorLine = [this, name](const std::string& line) {
+    if (GameLogFile* file = services_.gameLog.file()) {
+      file->writeText(name + " (standard error): " + line);
+      file->endLine();
+    }
+  };
+  engine = std::make_unique<OutsideEnginePlayer>(name, std::move(events));
+  if (!engine->launch(services_.launchEngine)) return nullptr; // the fault is on its way
+  return engine.get();
+}
+
+void GameController::startOutsideSearch() {
+  const int side = position_.sideToMove;
+  // A game already decided on the board gets no search.
+  if (const int result = resultWithoutMoves(position_); result != RESULT_NORMAL) {
+    stats_.resetStats();
+    stats_.result = result;
+    ShowResult();
+    return;
+  }
+  OutsideEnginePlayer* engine = outsideEngine(side);
+  if (!engine || engine->failed()) return;
+  ++searchId_;
+  ++searchesStarted_;
+  searchInProgress_ = true;
+  outsideSearch_ = true;
+  background_ = false;
+  searchKind_ = SEARCH_OWN_MOVE;
+  outsideSearchStart_ = now();
+  stats_.resetStats();
+  Position start;
+  std::vector<Move> moves;
+  gameMoves(start, moves);
+  engine->search(start, std::move(moves), goLimits(playerOf(side)));
+}
+
+void GameController::outsideEngineInfo(unsigned id, const AnalysisLine& line) {
+  if (id != searchId_ || !outsideSearch_ || line.rank != 1) return;
+  stats_ = statsOfLine(position_, line, now() - outsideSearchStart_);
+  services_.display.showBestLine(stats_);
+}
+
+void GameController::outsideEngineMoved(unsigned id, const Move& move) {
+  if (id != searchId_ || !outsideSearch_) return;
+  // The move is legal here: the client checked it against the position it searched, this one.
+  if (stats_.best_line[0].from != move.from || stats_.best_line[0].to != move.to) {
+    stats_.best_line_text[0] = '\0';
+    stats_.best_line[1] = NO_MOVE;
+    stats_.appendMoveText(MoveToSan(position_, move).c_str());
+  }
+  stats_.best_line[0] = move;
+  stats_.elapsed = std::uint32_t((now() - outsideSearchStart_) / MS_PER_CENTISECOND);
+  Position after = position_;
+  MakeMove(after, move);
+  stats_.result = resultWithoutMoves(after);
+  background_ = false;
+  lastMove_ = move;
+  OnSearchComplete(true);
+}
+
+void GameController::outsideEngineFailed(int side, const std::string& text) {
+  if (outsideSearch_ && position_.sideToMove == side) {
+    outsideSearch_ = false;
+    searchInProgress_ = false;
+    ++searchId_;
+  }
+  outsideEngines_[std::size_t(side)]->kill();
+  outsideEngines_[std::size_t(side)].reset();
+  // The game stays as it is; the side is the person's from now on.
+  services_.settings.players[std::size_t(side)].whoPlays = PlayerSettings::PERSON;
+  if (playersBeforeAnalysis_) (*playersBeforeAnalysis_)[std::size_t(side)] = PlayerSettings::PERSON;
+  services_.display.showCaptions(shownPlayers());
+  if (position_.sideToMove == side && !gameOver()) switchClock(side);
+  services_.display.setStatusText(text);
+  services_.display.messageBox(text + "\n\n" + sideName(side) + " is yours to play now.", MESSAGE_CAPTION,
+                               MessageButtons::Ok, MessageIcon::Warning);
+}
+
+void GameController::dropUnchosenEngines() {
+  for (int side : {BLACK, WHITE}) {
+    auto& engine = outsideEngines_[std::size_t(side)];
+    const PlayerSettings& player = playerOf(side);
+    if (engine && (player.whoPlays == PlayerSettings::PERSON || engine->name() != player.engine)) engine.reset();
+  }
 }
 
 } // namespace tarn

@@ -16,10 +16,12 @@
 
 #include "board/Position.h"
 #include "engine/Searcher.h"
+#include "game/CountdownClock.h"
 #include "game/GameDisplay.h"
 #include "game/GameLogFile.h"
 #include "game/GameRecord.h"
 #include "game/GameRules.h"
+#include "game/OutsideEngine.h"
 #include "game/PositionHistory.h"
 #include "platform/TaskQueue.h"
 #include "settings/IniSettings.h"
@@ -98,6 +100,10 @@ struct GameServices {
   std::function<unsigned()> randomSeed;
   // The profile's engine tuning, given to every search.
   EngineTuning tuning;
+  // Starts the outside engines the players choose (PlayerSettings::engine). Empty: none can be started.
+  EngineLauncher launchEngine;
+  // Milliseconds of a steady clock, for the countdown clocks. Empty: TickCount().
+  std::function<std::int64_t()> now;
 };
 
 // Where a game was read from: its file and its bytes there, so that saving
@@ -238,6 +244,19 @@ public:
   void setMovesAtOnce(bool atOnce) { movesAtOnce_ = atOnce; }
   bool movesAtOnce() const { return movesAtOnce_; }
 
+  // The countdown clocks of a game played on the clock (PlayerSettings::CLOCK); null otherwise.
+  const CountdownClock* countdown() const { return countdown_ ? &*countdown_ : nullptr; }
+  std::int64_t now() const;
+  // Called often by the owner (the window: ten times a second). On the
+  // clock, a side whose time has run out loses (or draws, when the other
+  // side cannot mate), and Tarn's search keeps to its time plan's deadline.
+  void OnClockTick();
+  // Clock > Pause: the countdown stops, and so does the engine's time: a
+  // search for an engine's move stops without its move and starts again on resume.
+  void PauseClocks(bool paused);
+  // The outside engine playing `side` has been started and is running.
+  bool outsideEngineRunning(int side) const { return outsideEngines_[std::size_t(side)] != nullptr; }
+
   // Analysis of the board: while on, both sides are the person's and Tarn
   // plays no moves (a running search of Tarn's is stopped without its move);
   // turning it off gives the players back as they were, and Tarn takes up
@@ -255,7 +274,8 @@ private:
   void PlayMove(const Move& move, const SearchStats* stats, bool logged);
   void ShowResult();
   void planPredictedSearchTime(const PlayerSettings& player);
-  void startSearch(const Position& position, int timingMode, std::uint32_t timeTarget, int plyLimit, bool background);
+  void startSearch(const Position& position, int timingMode, std::uint32_t timeTarget, int plyLimit, bool background,
+                   std::uint32_t extraTime = 0);
   void searchEnded(int makeMove);
   void stopSearch(std::uint32_t waitMilliseconds);
   void renewTableIfPending();
@@ -315,6 +335,43 @@ private:
   // While analysing: keeps who plays each side for the end of the analysis, and gives both sides to the person.
   void handPlayersToPerson();
   bool namesFromTags_ = false; // a game read without a players file shows its tags' players
+
+  // The countdown clocks, while the game is on the clock.
+  std::optional<CountdownClock> countdown_;
+  std::int64_t searchDeadline_ = 0; // now() by which Tarn's search on the clock must end; 0: none
+  bool clocksPaused_ = false;
+  // The countdown follows the players' clock: a new one when the game starts or the control changes.
+  void renewCountdown(bool always);
+  void switchClock(int side);
+  void stopClocks();
+  // The mover's time is charged (and its increment added) after a move of the game.
+  void clockAfterMove(int mover);
+  // Tarn's time for a move on the clock, as its engine protocol plans it from wtime/btime/winc/binc.
+  struct ClockPlan {
+    int timingMode;
+    std::uint32_t targetCs, extraCs;
+    std::int64_t deadlineMs;
+  };
+  ClockPlan planClockSearch(int side) const;
+  EngineGoLimits goLimits(const PlayerSettings& player) const;
+  void flagFell(int side);
+
+  // The outside engines playing the sides ([BLACK], [WHITE]), started on their first move.
+  std::array<std::unique_ptr<OutsideEnginePlayer>, 2> outsideEngines_;
+  bool outsideSearch_ = false; // the running search is an outside engine's
+  std::int64_t outsideSearchStart_ = 0;
+  bool outsidePlays(int side) const { return !playerOf(side).engine.empty(); }
+  OutsideEnginePlayer* outsideEngine(int side);
+  void startOutsideSearch();
+  void outsideEngineInfo(unsigned id, const AnalysisLine& line);
+  void outsideEngineMoved(unsigned id, const Move& move);
+  void outsideEngineFailed(int side, const std::string& text);
+  // Engines no longer chosen by their side are ended; the others start a new game.
+  void dropUnchosenEngines();
+  // Stops the running search without its move; a built-in one's completion is dropped when it comes.
+  void requestStopWithoutMove();
+  // The game's start position and its moves up to the position on the board.
+  void gameMoves(Position& start, std::vector<Move>& moves) const;
 };
 
 } // namespace tarn

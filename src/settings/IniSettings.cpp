@@ -102,9 +102,12 @@ std::int32_t IniSettings::updateSpeed(std::uint32_t elapsed, std::uint32_t nodes
 
 std::string playerCaption(const PlayerSettings& player, bool withVersion) {
   if (player.whoPlays == PlayerSettings::PERSON) return player.name;
-  std::string caption = ENGINE_NAME;
-  if (withVersion) caption += ENGINE_VERSION;
-  if (player.searchMode == PlayerSettings::FIXED_TIME) {
+  // An outside engine goes by the name it gave; Tarn by its own.
+  std::string caption = player.engine.empty() ? std::string(ENGINE_NAME) : player.engine + ' ';
+  if (withVersion && player.engine.empty()) caption += ENGINE_VERSION;
+  if (player.searchMode == PlayerSettings::CLOCK) {
+    caption += '(' + std::to_string(player.clockMinutes) + '+' + std::to_string(player.clockIncrement) + ')';
+  } else if (player.searchMode == PlayerSettings::FIXED_TIME) {
     caption += '(';
     caption += std::to_string(player.timeLimit / 100);
     caption += "s/move)";

@@ -11,6 +11,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tarn {
 
@@ -22,6 +23,11 @@ struct PlayerSettings {
   static constexpr std::int32_t FIXED_DEPTH = 0;
   static constexpr std::int32_t EXACT_TIME = 1; // stops at the time, no managed clock (hand-edited files only)
   static constexpr std::int32_t FIXED_TIME = 2;
+  static constexpr std::int32_t CLOCK = 3; // minutes + seconds a move, counting down (see clockMinutes)
+  // Bounds of a countdown clock: minutes for the game, seconds added a move.
+  static constexpr std::int32_t MIN_CLOCK_MINUTES = 1;
+  static constexpr std::int32_t MAX_CLOCK_MINUTES = 600;
+  static constexpr std::int32_t MAX_CLOCK_INCREMENT = 600;
   // Longest name in bytes.
   static constexpr std::size_t MAX_NAME = 99;
 
@@ -32,10 +38,21 @@ struct PlayerSettings {
   std::int32_t playsOpeningBook = 1;
   std::int32_t openingStyle = 0; // index of the book's opening style
   std::string name;              // a person's name, at most MAX_NAME bytes (see playerName)
+  // Not in the players block (kept in the profile):
+  std::string engine;              // the outside engine playing the side, by its listed name; empty: Tarn
+  std::int32_t clockMinutes = 5;   // for CLOCK: the side's time for the game
+  std::int32_t clockIncrement = 3; // for CLOCK: seconds added after each of its moves
 };
+
 
 // Indexed by side: [BLACK], [WHITE].
 using Players = std::array<PlayerSettings, 2>;
+
+// The game is played on countdown clocks when either player's searchMode is
+// CLOCK, both sides with the same minutes and increment: White's when White
+// plays on the clock, else Black's.
+bool onTheClock(const Players& players);
+std::pair<std::int32_t, std::int32_t> gameClock(const Players& players);
 
 // The built-in players: a person plays White, the engine plays Black at five seconds a move.
 Players defaultPlayers();

@@ -1,5 +1,8 @@
 #include "settings/ProfilePreferences.h"
 
+#include "board/Types.h"
+#include "settings/PlayerSettings.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -17,6 +20,8 @@ constexpr const char* LOCATION_SECTION = "Location";
 constexpr const char* COLORS_SECTION = "Colors";
 constexpr const char* SEARCH_TYPE_ENTRY = "Search Type";
 
+// Indexed by side: [BLACK], [WHITE].
+constexpr const char* SIDE_NAMES[2] = {"Black", "White"};
 constexpr const char* TRUE_TEXT = "True";
 constexpr const char* FALSE_TEXT = "False";
 
@@ -206,6 +211,17 @@ ProfilePreferences ProfilePreferences::load(const ProfileStore& store) {
       std::clamp(read.integer(PREFERENCES_SECTION, "Analysis Lines", 3), MIN_ANALYSIS_LINES, MAX_ANALYSIS_LINES);
   preferences.showAnalysisArrows = read.flag(PREFERENCES_SECTION, "Show Analysis Arrows");
   preferences.showEvaluationBar = read.flag(PREFERENCES_SECTION, "Show Evaluation Bar");
+  for (const int side : {WHITE, BLACK}) {
+    const std::string prefix = SIDE_NAMES[side];
+    preferences.playerEngines[side] = store.readString(PREFERENCES_SECTION, prefix + " Engine", "");
+    preferences.clockMinutes[side] =
+        std::clamp(read.integer(PREFERENCES_SECTION, (prefix + " Clock Minutes").c_str(), 5),
+                   PlayerSettings::MIN_CLOCK_MINUTES, PlayerSettings::MAX_CLOCK_MINUTES);
+    preferences.clockIncrements[side] =
+        std::clamp(read.integer(PREFERENCES_SECTION, (prefix + " Clock Increment").c_str(), 3), 0,
+                   PlayerSettings::MAX_CLOCK_INCREMENT);
+  }
+  preferences.analysisEngine = store.readString(PREFERENCES_SECTION, "Analysis Engine", "");
   return preferences;
 }
 
@@ -250,6 +266,13 @@ void ProfilePreferences::save(ProfileStore& store) const {
   write.integer(PREFERENCES_SECTION, "Analysis Lines", analysisLines);
   write.flag(PREFERENCES_SECTION, "Show Analysis Arrows", showAnalysisArrows);
   write.flag(PREFERENCES_SECTION, "Show Evaluation Bar", showEvaluationBar);
+  for (const int side : {WHITE, BLACK}) {
+    const std::string prefix = SIDE_NAMES[side];
+    store.writeString(PREFERENCES_SECTION, prefix + " Engine", playerEngines[side]);
+    write.integer(PREFERENCES_SECTION, (prefix + " Clock Minutes").c_str(), clockMinutes[side]);
+    write.integer(PREFERENCES_SECTION, (prefix + " Clock Increment").c_str(), clockIncrements[side]);
+  }
+  store.writeString(PREFERENCES_SECTION, "Analysis Engine", analysisEngine);
 }
 
 std::array<std::int32_t, ProfilePreferences::ADVANCED_OPTION_COUNT> ProfilePreferences::advancedOptions() const {

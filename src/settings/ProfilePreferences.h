@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace tarn {
 
@@ -108,6 +109,13 @@ struct ProfilePreferences {
   std::int32_t showAnalysisArrows = 1;
   // View > Evaluation Bar: the bar beside the board that shows who is better while analysing.
   std::int32_t showEvaluationBar = 1;
+  // Select players: the outside engine playing each side ([BLACK], [WHITE]; empty for Tarn),
+  // and each side's countdown clock, minutes + seconds a move.
+  std::array<std::string, 2> playerEngines;
+  std::array<std::int32_t, 2> clockMinutes{5, 5};
+  std::array<std::int32_t, 2> clockIncrements{3, 3};
+  // The Analysis pane's engine: an outside engine's listed name, or empty for Tarn.
+  std::string analysisEngine;
 
   // Reads every value from the profile; a missing or unreadable entry gives its default.
   static ProfilePreferences load(const ProfileStore& store);

@@ -33,6 +33,8 @@ constexpr int LAST_MOVE_LINE = 4;
 constexpr int DEPTH_SCORE_LINE = 5;
 constexpr int TIME_NODES_LINE = 6;
 constexpr int MESSAGE_LINE = 7;
+// A clock with little time left.
+const QColor LOW_TIME_COLOR(200, 24, 24);
 
 QString toQString(const std::string& text) { return QString::fromStdString(text); }
 
@@ -354,18 +356,35 @@ void BoardView::drawPanel(QPainter& painter) const {
     const int middle = line.left() + line.width() / 2;
     const QRect halves[2] = {QRect(QPoint(middle, line.top()), line.bottomRight()),
                              QRect(line.topLeft(), QPoint(middle - 1, line.bottom()))};
-    for (int side : {WHITE, BLACK})
-      painter.drawText(halves[side], Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
-                       toQString(clockText(clock_->shownTime(side))));
+    for (int side : {WHITE, BLACK}) {
+      const auto [text, low] = clockReading(side);
+      painter.save();
+      if (low) painter.setPen(LOW_TIME_COLOR);
+      painter.drawText(halves[side], Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, toQString(text));
+      painter.restore();
+    }
   }
   if (!lastMoveText_.empty()) drawPanelLine(painter, LAST_MOVE_LINE, lastMoveText(lastMoveText_, halfMoves_));
+}
+
+void BoardView::setCountdownSource(std::function<const CountdownClock*()> countdown,
+                                   std::function<std::int64_t()> now) {
+  countdown_ = std::move(countdown);
+  countdownNow_ = std::move(now);
+}
+
+std::pair<std::string, bool> BoardView::clockReading(int side) const {
+  if (const CountdownClock* countdown = countdown_ ? countdown_() : nullptr) {
+    const std::int64_t now = countdownNow_();
+    return {CountdownText(countdown->remaining(side, now)), countdown->low(side, now)};
+  }
+  return {clockText(clock_->shownTime(side)), false};
 }
 
 QStringList BoardView::panelLines() const {
   QStringList lines{toQString(captionText(WHITE, whiteCaption_)), toQString(captionText(BLACK, blackCaption_))};
   if (clock_ && settings_.displayClocks)
-    lines << tr("White %1, Black %2")
-                 .arg(toQString(clockText(clock_->shownTime(WHITE))), toQString(clockText(clock_->shownTime(BLACK))));
+    lines << tr("White %1, Black %2").arg(toQString(clockReading(WHITE).first), toQString(clockReading(BLACK).first));
   if (!lastMoveText_.empty()) lines << toQString(lastMoveText(lastMoveText_, halfMoves_));
   if (settings_.searchStatistics)
     lines << toQString(depthScoreText(depth_, score_)) << toQString(timeNodesText(seconds_, nodes_));

@@ -11,6 +11,7 @@
 
 #include "board/Move.h"
 #include "board/Position.h"
+#include "game/CountdownClock.h"
 #include "game/DrawnMarks.h"
 #include "game/FenCounters.h"
 #include "ui/BoardDrawer.h"
@@ -23,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarn {
@@ -104,6 +106,9 @@ public:
   // The game's move counters for the FEN the description gives; by default
   // those of a fresh game.
   void setFenCountersSource(std::function<FenCounters()> counters);
+  // A game on the clock: the panel's clocks show the time left (tenths under
+  // ten seconds, a colour when low) instead of the time spent.
+  void setCountdownSource(std::function<const CountdownClock*()> countdown, std::function<std::int64_t()> now);
 
   // Called once per legal drop with the squares and the promotion piece type
   // (NO_PIECE_TYPE when the move does not promote).
@@ -217,6 +222,10 @@ private:
   std::string message_;
 
   const ChessClock* clock_ = nullptr;
+  std::function<const CountdownClock*()> countdown_;
+  std::function<std::int64_t()> countdownNow_;
+  // The text of `side`'s half of the clock line, and whether it is low on time.
+  std::pair<std::string, bool> clockReading(int side) const;
   const MoveAnimation* mainAnimation_ = nullptr;
   const MoveAnimation* smallAnimation_ = nullptr;
   std::function<void()> layoutChanged_;

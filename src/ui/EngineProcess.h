@@ -6,6 +6,7 @@
 // standard error goes to a sink of the owner's (the game log). Destroying the
 // process sends "quit" and kills the engine after a second.
 
+#include "game/OutsideEngine.h"
 #include "game/UciEngineClient.h"
 
 #include <QElapsedTimer>
@@ -18,7 +19,7 @@
 
 namespace tarn {
 
-class EngineProcess final : public QObject {
+class EngineProcess final : public QObject, public EngineHost {
 public:
   static constexpr int TICK_MS = 100;
   static constexpr int QUIT_WAIT_MS = 1000;
@@ -29,12 +30,12 @@ public:
   ~EngineProcess() override;
 
   // Starts the program and the handshake. A program that cannot be started is reported as a fault.
-  void start();
+  void start() override;
   // Ends the engine at once (after a fault).
-  void kill();
-  UciEngineClient& client() { return client_; }
+  void kill() override;
+  UciEngineClient& client() override { return client_; }
   // Milliseconds since the process object was made: the client's clock.
-  std::int64_t now() const { return clock_.elapsed(); }
+  std::int64_t now() const override { return clock_.elapsed(); }
   bool running() const { return process_.state() != QProcess::NotRunning; }
   // Each line the engine writes to its standard error.
   void setErrorSink(std::function<void(const std::string&)> sink) { errorSink_ = std::move(sink); }

@@ -14,7 +14,9 @@
 #include "ui/AboutDialog.h"
 #include "ui/AnalysisPane.h"
 #include "ui/BoardView.h"
+#include "ui/EngineLauncher.h"
 #include "ui/EngineSettingsDialog.h"
+#include "ui/EnginesDialog.h"
 #include "ui/EvaluationBar.h"
 #include "ui/GameClipboard.h"
 #include "ui/HintSearch.h"
@@ -56,6 +58,9 @@ namespace {
 
 QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
+// How often the clocks are looked at: a fallen flag, Tarn's deadline on the clock, and the tenths shown.
+constexpr int COUNTDOWN_TICK_MS = 100;
+
 // How the status bar's hint lines begin ("Hint: Nf3", "Hint: thinking...").
 const QString HINT_PREFIX = QStringLiteral("Hint: ");
 
@@ -93,9 +98,32 @@ MainFrame::MainFrame(ProgramState& state, QWidget* parent)
     messagePane_->setText(QString::fromUtf8(text.c_str()));
   });
   display_->setClockChanged([this] { refreshClockMenu(); });
+  display_->setEngineNames([this] {
+    QStringList names;
+    for (const EngineEntry& engine : state_.engines.engines) names << QString::fromStdString(engine.name);
+    return names;
+  });
   recent_ = std::make_unique<RecentFiles>(*state_.profile);
   recent_->load();
-  controller_ = std::make_unique<GameController>(assembleGameServices(state_, *display_, *poster_));
+  GameServices services = assembleGameServices(state_, *display_, *poster_);
+  services.launchEngine = [this](const std::string& name, UciEngineClient::Callbacks callbacks,
+                                 std::function<void(const std::string&)> errorLine) {
+    return LaunchListedEngine(state_.engines, name, std::move(callbacks), std::move(errorLine));
+  };
+  controller_ = std::make_unique<GameController>(std::move(services));
+  view_->setCountdownSource([this] { return controller_ ? controller_->countdown() : nullptr; },
+                            [this] { return controller_->now(); });
+  countdownTimer_ = new QTimer(this);
+  countdownTimer_->setInterval(COUNTDOWN_TICK_MS);
+  connect(countdownTimer_, &QTimer::timeout, this, [this] {
+    const bool overBefore = controller_->gameOver();
+    controller_->OnClockTick();
+    if (const CountdownClock* clock = controller_->countdown();
+        clock && state_.settings.displayClocks && clock->running() != CountdownClock::NO_SIDE)
+      view_->update();
+    if (!overBefore && controller_->gameOver()) gameChanged();
+  });
+  countdownTimer_->start();
 
   view_->setLastMoveSource([this] { return controller_ ? controller_->lastMove() : NO_MOVE; });
   view_->setFenCountersSource([this] {
@@ -362,6 +390,7 @@ void MainFrame::run(Command command) {
   case Command::KeyboardShortcuts: showShortcutsDialog(this, poster_.get()); break;
   case Command::ClockPause:
     display_->clock().togglePause();
+    controller_->PauseClocks(display_->clock().pauseChecked());
     refreshClockMenu();
     break;
   case Command::ClockRestart:
@@ -370,6 +399,7 @@ void MainFrame::run(Command command) {
     break;
   case Command::VisualSettings: editVisualSettings(); break;
   case Command::EngineSettings: editEngineSettings(); break;
+  case Command::Engines: editEngines(); break;
   case Command::Resign: game.OnResign(); break;
   case Command::OfferDraw: game.OnOfferDraw(); break;
   case Command::ClaimDraw: game.OnClaimDraw(); break;
@@ -462,6 +492,14 @@ void MainFrame::editVisualSettings() {
   }
   // Colours, coordinates and what the panel shows change at once.
   if (accepted) view_->applySettings();
+}
+
+void MainFrame::editEngines() {
+  HeldTasks held(*poster_);
+  EnginesDialog dialog(state_.engines, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  state_.engines = dialog.engines();
+  state_.engines.save(*state_.profile);
 }
 
 void MainFrame::editEngineSettings() {

@@ -22,6 +22,7 @@
 class QDockWidget;
 class QLabel;
 class QMenu;
+class QTimer;
 
 namespace tarn {
 
@@ -134,6 +135,8 @@ private:
   // The panel's font as the profile has it, for every board drawn from now on.
   void applyPanelFont();
   void editEngineSettings();
+  // Settings > Engines...: the outside engines, kept in the profile.
+  void editEngines();
   void openRecentFile(const QString& path);
   bool saveGame(bool askPath);
   void gameChanged(); // the caption's "*" and the kept game in progress follow the game
@@ -192,6 +195,7 @@ private:
   std::string analysedFen_;                // of the position the analysis runs on
   std::vector<Move> analysisFirstMoves_;   // of the lines shown, best first
   bool playingAnalysisLine_ = false;       // the board follows a line's moves: one analysis at the end
+  QTimer* countdownTimer_ = nullptr;       // the game's clocks: flag falls, Tarn's deadline, the tenths shown
 };
 
 } // namespace tarn

@@ -51,6 +51,7 @@ enum class Command {
   Resign,
   OfferDraw,
   ClaimDraw,
+  Engines,
 };
 
 // The Lines item of `lines` engine lines (1 to 5), and back.
@@ -73,7 +74,7 @@ struct MenuItem {
 
 // The menus in the order of the menu bar. "View" has no mnemonic: Alt+V belongs to "Visual...";
 // nor has "Edit": Alt+E belongs to "Chess engine..."; nor has "Analysis", whose letters those two keys share.
-inline constexpr std::array<MenuItem, 40> MENU_ITEMS{{
+inline constexpr std::array<MenuItem, 41> MENU_ITEMS{{
     {Command::NewGame, "&File", "", "&New game", "Ctrl+N", "Start a new game", true, false},
     {Command::OpenGame, "&File", "", "&Open game...", "Ctrl+O", "Open an existing game from disk", true, false},
     {Command::SaveGame, "&File", "", "&Save game", "Ctrl+S", "Save the current game to disk", true, false},
@@ -123,6 +124,8 @@ inline constexpr std::array<MenuItem, 40> MENU_ITEMS{{
      "Show beside the board, while analysing, a bar of who is better", true, false},
     {Command::VisualSettings, "Settings", "", "Visual...", "Alt+V", "Browse/edit visual settings", true, false},
     {Command::EngineSettings, "Settings", "", "Chess engine...", "Alt+E", "Browse/edit chess engine settings", true,
+     false},
+    {Command::Engines, "Settings", "", "&Engines...", "", "Add, remove and set up other engines that speak UCI", true,
      false},
     {Command::ClockPause, "Clock", "", "Pause", "",
      "Pause the clocks for some time, select pause again to resume clocks", false, false},

@@ -1,9 +1,11 @@
 #include "ui/SelectPlayersDialog.h"
 
 #include "board/Types.h"
+#include "game/CountdownClock.h"
 #include "settings/IniSettings.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -32,6 +35,11 @@ const QString ENGINE_NAME = QStringLiteral("Tarn");
 const QString PERSON_NAME = QStringLiteral("Player");
 const QString SECONDS_LABEL = QStringLiteral("Seconds/move:");
 const QString PLIES_LABEL = QStringLiteral("Ply limit:");
+const QString OTHER_CLOCK = QStringLiteral("Other");
+
+QString presetText(const ClockControl& control) {
+  return QStringLiteral("%1+%2").arg(control.minutes).arg(control.incrementSeconds);
+}
 
 QString sideTitle(int side) { return side == WHITE ? QStringLiteral("WHITE") : QStringLiteral("BLACK"); }
 
@@ -50,7 +58,8 @@ std::optional<long long> limitNumber(const QLineEdit& edit) {
 
 } // namespace
 
-SelectPlayersDialog::SelectPlayersDialog(const Players& players, QWidget* parent) : QDialog(parent), players_(players) {
+SelectPlayersDialog::SelectPlayersDialog(const Players& players, QWidget* parent, const QStringList& engines)
+    : QDialog(parent), players_(players), engines_(engines) {
   setWindowTitle(QStringLiteral("Select players"));
 
   auto* columnsLayout = new QHBoxLayout;
@@ -114,7 +123,46 @@ PlayerColumn SelectPlayersDialog::buildColumn(const PlayerSettings& player, cons
   column.modeButtons = new QButtonGroup(column.timing);
   column.modeButtons->addButton(column.fixedTime);
   column.modeButtons->addButton(column.fixedPly);
-  (fixedTime ? column.fixedTime : column.fixedPly)->setChecked(true);
+  column.clock = new QRadioButton(QStringLiteral("Clock: minutes + seconds a move"), column.timing);
+  column.modeButtons->addButton(column.clock);
+  const bool onClock = player.searchMode == PlayerSettings::CLOCK;
+  (onClock ? column.clock : fixedTime ? column.fixedTime : column.fixedPly)->setChecked(true);
+
+  column.engineLabel = new QLabel(QStringLiteral("Engine:"), column.box);
+  column.engine = new QComboBox(column.box);
+  column.engine->addItem(ENGINE_NAME);
+  column.engine->addItems(engines_);
+  // An engine chosen before but no longer listed stays chosen until the person picks another.
+  if (!player.engine.empty() && column.engine->findText(QString::fromStdString(player.engine)) < 0)
+    column.engine->addItem(QString::fromStdString(player.engine));
+  column.engine->setCurrentIndex(
+      player.engine.empty() ? 0 : column.engine->findText(QString::fromStdString(player.engine)));
+  column.engine->setAccessibleName(QStringLiteral("Engine"));
+  column.engineLabel->setBuddy(column.engine);
+
+  column.clockRow = new QWidget(column.timing);
+  column.clockPreset = new QComboBox(column.clockRow);
+  for (const ClockControl& preset : CLOCK_PRESETS) column.clockPreset->addItem(presetText(preset));
+  column.clockPreset->addItem(OTHER_CLOCK);
+  column.clockPreset->setAccessibleName(QStringLiteral("Clock"));
+  column.clockMinutes = new QSpinBox(column.clockRow);
+  column.clockMinutes->setRange(PlayerSettings::MIN_CLOCK_MINUTES, PlayerSettings::MAX_CLOCK_MINUTES);
+  column.clockMinutes->setValue(player.clockMinutes);
+  column.clockMinutes->setSuffix(QStringLiteral(" min"));
+  column.clockMinutes->setAccessibleName(QStringLiteral("Minutes"));
+  column.clockIncrement = new QSpinBox(column.clockRow);
+  column.clockIncrement->setRange(0, PlayerSettings::MAX_CLOCK_INCREMENT);
+  column.clockIncrement->setValue(player.clockIncrement);
+  column.clockIncrement->setPrefix(QStringLiteral("+ "));
+  column.clockIncrement->setSuffix(QStringLiteral(" s"));
+  column.clockIncrement->setAccessibleName(QStringLiteral("Seconds a move"));
+  auto* clockLayout = new QHBoxLayout(column.clockRow);
+  clockLayout->setContentsMargins(0, 0, 0, 0);
+  clockLayout->addWidget(column.clockPreset);
+  clockLayout->addWidget(column.clockMinutes);
+  clockLayout->addWidget(column.clockIncrement);
+  clockLayout->addStretch(1);
+  clockEdited(column);
 
   // A person's column gets its label too, so that it matches the checked mode
   // once "Computer" shows it.
@@ -134,7 +182,9 @@ PlayerColumn SelectPlayersDialog::buildColumn(const PlayerSettings& player, cons
   auto* timingLayout = new QVBoxLayout(column.timing);
   timingLayout->addWidget(column.fixedTime);
   timingLayout->addWidget(column.fixedPly);
+  timingLayout->addWidget(column.clock);
   timingLayout->addLayout(limitLayout);
+  timingLayout->addWidget(column.clockRow);
 
   // Both columns keep their height when a person's column hides its timing.
   QSizePolicy timingPolicy = column.timing->sizePolicy();
@@ -145,6 +195,10 @@ PlayerColumn SelectPlayersDialog::buildColumn(const PlayerSettings& player, cons
   boxLayout->addWidget(column.computer);
   boxLayout->addWidget(column.human);
   boxLayout->addWidget(column.name);
+  auto* engineLayout = new QHBoxLayout;
+  engineLayout->addWidget(column.engineLabel);
+  engineLayout->addWidget(column.engine, 1);
+  boxLayout->addLayout(engineLayout);
   boxLayout->addWidget(column.timing);
   boxLayout->addStretch(1);
 
@@ -160,19 +214,53 @@ void SelectPlayersDialog::connectColumn(int index) {
           [label = column.limitLabel] { label->setText(SECONDS_LABEL); });
   connect(column.fixedPly, &QRadioButton::clicked, column.limitLabel,
           [label = column.limitLabel] { label->setText(PLIES_LABEL); });
+  for (QRadioButton* mode : {column.fixedTime, column.fixedPly, column.clock})
+    connect(mode, &QRadioButton::toggled, this, [this, index] { showLimitOrClock(columns_[index]); });
+  connect(column.clockPreset, &QComboBox::activated, this, [this, index] { clockPresetChosen(columns_[index]); });
+  for (QSpinBox* spin : {column.clockMinutes, column.clockIncrement})
+    connect(spin, &QSpinBox::valueChanged, this, [this, index] { clockEdited(columns_[index]); });
+  connect(column.engine, &QComboBox::currentIndexChanged, this, [this, index] {
+    PlayerColumn& edited = columns_[index];
+    if (edited.computer->isChecked()) edited.name->setText(edited.engine->currentText());
+  });
+}
+
+void SelectPlayersDialog::showLimitOrClock(PlayerColumn& column) {
+  const bool shown = column.computer->isChecked();
+  const bool onClock = column.clock->isChecked();
+  column.limitLabel->setVisible(shown && !onClock);
+  column.limit->setVisible(shown && !onClock);
+  column.clockRow->setVisible(shown && onClock);
+}
+
+void SelectPlayersDialog::clockPresetChosen(PlayerColumn& column) {
+  const int index = column.clockPreset->currentIndex();
+  if (index < 0 || index >= int(CLOCK_PRESETS.size())) return; // "Other": the spin boxes say
+  column.clockMinutes->setValue(CLOCK_PRESETS[std::size_t(index)].minutes);
+  column.clockIncrement->setValue(CLOCK_PRESETS[std::size_t(index)].incrementSeconds);
+}
+
+// The preset shown follows the values: a preset when they make one, else "Other".
+void SelectPlayersDialog::clockEdited(PlayerColumn& column) {
+  const ClockControl control{column.clockMinutes->value(), column.clockIncrement->value()};
+  const auto preset = std::find(CLOCK_PRESETS.begin(), CLOCK_PRESETS.end(), control);
+  column.clockPreset->setCurrentIndex(preset == CLOCK_PRESETS.end() ? int(CLOCK_PRESETS.size())
+                                                                    : int(preset - CLOCK_PRESETS.begin()));
 }
 
 void SelectPlayersDialog::showTiming(PlayerColumn& column, bool visible) {
   column.timing->setVisible(visible);
   column.fixedTime->setVisible(visible);
   column.fixedPly->setVisible(visible);
-  column.limitLabel->setVisible(visible);
-  column.limit->setVisible(visible);
+  column.clock->setVisible(visible);
+  column.engineLabel->setVisible(visible);
+  column.engine->setVisible(visible);
+  showLimitOrClock(column);
 }
 
 void SelectPlayersDialog::computerClicked(int index) {
   PlayerColumn& column = columns_[index];
-  column.name->setText(ENGINE_NAME);
+  column.name->setText(column.engine->currentText());
   // A column that had no limit offers a usable one rather than zero.
   if (column.builtLimit == 0)
     column.limit->setText(QString::number(column.builtFixedTime ? PRESET_SECONDS : PRESET_PLIES));
@@ -193,8 +281,8 @@ void SelectPlayersDialog::switchSidesClicked() {
 }
 
 bool SelectPlayersDialog::checkLimit(const PlayerColumn& column) {
-  // A person's limit is hidden and never used.
-  if (!column.computer->isChecked()) return true;
+  // A person's limit is hidden and never used; the clock's spin boxes keep to their bounds.
+  if (!column.computer->isChecked() || column.clock->isChecked()) return true;
   const int maximum = column.fixedTime->isChecked() ? MAX_SECONDS_PER_MOVE : MAX_PLY_LIMIT;
   const std::optional<long long> number = limitNumber(*column.limit);
   if (number && *number >= 0 && *number <= maximum) return true;
@@ -211,9 +299,14 @@ void SelectPlayersDialog::writeColumn(const PlayerColumn& column, PlayerSettings
   if (column.human->isChecked()) {
     player.whoPlays = PlayerSettings::PERSON;
     player.name = playerName(column.name->text().toStdString());
+    // A person has no timing of their own: the game is on the clock when the engine's side is.
+    if (player.searchMode == PlayerSettings::CLOCK) player.searchMode = PlayerSettings::FIXED_TIME;
     return;
   }
   player.whoPlays = PlayerSettings::ENGINE;
+  player.engine = column.engine->currentIndex() == 0 ? std::string() : column.engine->currentText().toStdString();
+  player.clockMinutes = column.clockMinutes->value();
+  player.clockIncrement = column.clockIncrement->value();
   const int number = int(limitNumber(*column.limit).value_or(0));
   if (column.fixedTime->isChecked()) {
     player.timeLimit = number * CENTISECONDS_PER_SECOND;
@@ -221,6 +314,8 @@ void SelectPlayersDialog::writeColumn(const PlayerColumn& column, PlayerSettings
   } else if (column.fixedPly->isChecked()) {
     player.plyLimit = number;
     player.searchMode = PlayerSettings::FIXED_DEPTH;
+  } else if (column.clock->isChecked()) {
+    player.searchMode = PlayerSettings::CLOCK;
   }
   player.name = playerCaption(player, false);
 }
@@ -233,8 +328,8 @@ void SelectPlayersDialog::accept() {
   QDialog::accept();
 }
 
-bool selectPlayers(QWidget* parent, Players& players) {
-  SelectPlayersDialog dialog(players, parent);
+bool selectPlayers(QWidget* parent, Players& players, const QStringList& engines) {
+  SelectPlayersDialog dialog(players, parent, engines);
   if (dialog.exec() != QDialog::Accepted) return false;
   players = dialog.players();
   return true;

@@ -7,10 +7,13 @@
 #include "settings/PlayerSettings.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <array>
 
 class QButtonGroup;
+class QComboBox;
+class QSpinBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -32,6 +35,13 @@ struct PlayerColumn {
   QButtonGroup* modeButtons = nullptr; // time or plies
   QLabel* limitLabel = nullptr;
   QLineEdit* limit = nullptr; // seconds per move or plies
+  QLabel* engineLabel = nullptr;
+  QComboBox* engine = nullptr; // Tarn, then the outside engines listed
+  QRadioButton* clock = nullptr;
+  QWidget* clockRow = nullptr;
+  QComboBox* clockPreset = nullptr; // the common controls, and "Other"
+  QSpinBox* clockMinutes = nullptr;
+  QSpinBox* clockIncrement = nullptr;
   int builtLimit = 0;
   bool builtFixedTime = false;
 };
@@ -46,7 +56,8 @@ public:
   static constexpr int MAX_PLY_LIMIT = 40;
 
   // Copies the players; nothing outside the dialog changes until players() is read.
-  explicit SelectPlayersDialog(const Players& players, QWidget* parent = nullptr);
+  // `engines` names the outside engines a computer side may be played by, besides Tarn.
+  explicit SelectPlayersDialog(const Players& players, QWidget* parent = nullptr, const QStringList& engines = {});
 
   // The players as OK leaves them (valid after the dialog was accepted).
   const Players& players() const { return players_; }
@@ -67,6 +78,10 @@ private:
   PlayerColumn buildColumn(const PlayerSettings& player, const QString& title);
   void connectColumn(int index);
   void showTiming(PlayerColumn& column, bool visible);
+  // The limit edit for a time or plies, the clock's row for a clock.
+  void showLimitOrClock(PlayerColumn& column);
+  void clockPresetChosen(PlayerColumn& column);
+  void clockEdited(PlayerColumn& column);
   void computerClicked(int index);
   void humanClicked(int index);
   void switchSidesClicked();
@@ -74,6 +89,7 @@ private:
   void writeColumn(const PlayerColumn& column, PlayerSettings& player) const;
 
   Players players_;
+  QStringList engines_;
   std::array<PlayerColumn, 2> columns_;
   bool switched_ = false;
   QPushButton* switchSides_ = nullptr;
@@ -83,6 +99,6 @@ private:
 
 // Runs the dialog modally over the players (blocks in a nested event loop);
 // true and the players replaced on OK, false and the players untouched otherwise.
-bool selectPlayers(QWidget* parent, Players& players);
+bool selectPlayers(QWidget* parent, Players& players, const QStringList& engines = {});
 
 } // namespace tarn

@@ -159,7 +159,7 @@ MessageAnswer WindowDisplay::messageBox(const std::string& text, const std::stri
 
 bool WindowDisplay::selectPlayers(Players& players) {
   HeldTasks held(poster_);
-  return tarn::selectPlayers(&window_, players);
+  return tarn::selectPlayers(&window_, players, engineNames_ ? engineNames_() : QStringList());
 }
 
 int WindowDisplay::selectGame(const std::vector<std::string>& descriptions) {

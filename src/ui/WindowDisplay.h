@@ -10,6 +10,7 @@
 #include "ui/Animator.h"
 #include "ui/ChessClock.h"
 
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -56,6 +57,8 @@ public:
   MessageAnswer messageBox(const std::string& text, const std::string& caption, MessageButtons buttons,
                            MessageIcon icon) override;
   bool selectPlayers(Players& players) override;
+  // The outside engines Select players offers besides Tarn.
+  void setEngineNames(std::function<QStringList()> names) { engineNames_ = std::move(names); }
   int selectGame(const std::vector<std::string>& descriptions) override;
 
   ChessClock& clock() { return clock_; }
@@ -77,6 +80,7 @@ private:
   const IniSettings& settings_;
   std::function<void(const std::string&)> setStatusText_;
   std::function<void()> clockChanged_;
+  std::function<QStringList()> engineNames_;
   std::function<void()> movesChanged_;
   ChessClock clock_;
   QTimer clockTimer_; // shows the running clock once a second

@@ -7,13 +7,13 @@
 #include "board/Fen.h"
 #include "board/MakeMove.h"
 #include "board/Position.h"
-#include "cli/UciGoParameters.h"
+#include "cli/UciGoParser.h"
 #include "cli/UciInfoDisplay.h"
 #include "cli/UciOptions.h"
-#include "cli/UciTimePlan.h"
 #include "engine/SearchRequest.h"
 #include "engine/Searcher.h"
 #include "engine/StrengthLevels.h"
+#include "engine/UciTimePlan.h"
 
 #include <gtest/gtest.h>
 

@@ -93,6 +93,13 @@ TEST(ProfilePreferences, EmptyProfileLoadsTheDefaultsAndSavesEveryEntry) {
                            integer("Preferences", "Analysis Lines", 3),
                            text("Preferences", "Show Analysis Arrows", "True"),
                            text("Preferences", "Show Evaluation Bar", "True"),
+                           text("Preferences", "White Engine", ""),
+                           integer("Preferences", "White Clock Minutes", 5),
+                           integer("Preferences", "White Clock Increment", 3),
+                           text("Preferences", "Black Engine", ""),
+                           integer("Preferences", "Black Clock Minutes", 5),
+                           integer("Preferences", "Black Clock Increment", 3),
+                           text("Preferences", "Analysis Engine", ""),
                        });
 }
 

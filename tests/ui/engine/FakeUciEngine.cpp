@@ -2,10 +2,11 @@
 // the conversation. It answers "uci" and "isready" and each "go" as its one
 // argument says, or commits the fault named there:
 //
-//   FakeUciEngine [good|silent|crash|illegal|malformed|hang]
+//   FakeUciEngine [good|options|silent|crash|illegal|malformed|hang]
 //
 // good: "bestmove" with the first of a few opening moves legal from the start
 // position, in turn (e2e4, then e7e5, ...), each after an info line.
+// options: as good, and offers an option of every kind, not just a spin and a check.
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +25,12 @@ int main(int argc, char** argv) {
       if (behaviour == "silent") continue;
       std::cout << "id name Fake Engine\nid author Tarn's tests\n"
                 << "option name Skill Level type spin default 20 min 0 max 20\n"
-                << "option name Ponder type check default false\nuciok\n";
+                << "option name Ponder type check default false\n";
+      if (behaviour == "options")
+        std::cout << "option name Style type combo default Normal var Solid var Normal var Risky\n"
+                  << "option name Book File type string default <empty>\n"
+                  << "option name Clear Hash type button\n";
+      std::cout << "uciok\n";
     } else if (line == "isready") {
       std::cout << "readyok\n";
     } else if (line.rfind("position", 0) == 0) {

@@ -4,11 +4,11 @@
 // rule (a target it may stretch once when its score falls) and a hard
 // deadline, kept to the millisecond by the session, that it never passes.
 
-#include "cli/UciGoParameters.h"
+#include "engine/UciGoParameters.h"
 
 #include <cstdint>
 
-namespace tarn::cli {
+namespace tarn {
 
 // The default of the "Move Overhead" option: milliseconds kept back from the
 // clock for the GUI's and the pipes' delays.
@@ -28,4 +28,4 @@ struct TimePlan {
 // has no time limit. `overheadMs` is kept back from the clock.
 TimePlan PlanSearchTime(const GoParameters& parameters, int side, long long overheadMs);
 
-} // namespace tarn::cli
+} // namespace tarn

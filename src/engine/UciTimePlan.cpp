@@ -1,11 +1,11 @@
-#include "cli/UciTimePlan.h"
+#include "engine/UciTimePlan.h"
 
 #include "board/Types.h"
 #include "engine/SearchRequest.h"
 
 #include <algorithm>
 
-namespace tarn::cli {
+namespace tarn {
 
 namespace {
 
@@ -57,4 +57,4 @@ TimePlan PlanSearchTime(const GoParameters& parameters, int side, long long over
   return plan;
 }
 
-} // namespace tarn::cli
+} // namespace tarn

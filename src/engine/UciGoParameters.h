@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace tarn::cli {
+namespace tarn {
 
 // A value the GUI did not send.
 constexpr long long NOT_GIVEN = -1;
@@ -24,9 +24,4 @@ struct GoParameters {
   std::vector<std::string> searchMoves; // engine-form moves, checked later against the position
 };
 
-// Reads the words after "go" into `parameters`. False, with `error` saying
-// why, for an unknown word, a missing or malformed number, or "searchmoves"
-// without moves.
-bool ParseGoParameters(const std::string& text, GoParameters& parameters, std::string& error);
-
-} // namespace tarn::cli
+} // namespace tarn

@@ -1,4 +1,4 @@
-#include "cli/UciGoParameters.h"
+#include "cli/UciGoParser.h"
 
 #include "board/MoveOrdering.h"
 #include "board/Perft.h"

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Plays Tarn against itself on countdown clocks through the game controller
+# (tarn-cli play), and counts the games lost on time: there should be none.
+#
+# usage: scripts/selfplay_clock.sh [TARN_CLI] [GAMES] [CONTROL]
+#   TARN_CLI  the tarn-cli to run (default build/release/tarn-cli)
+#   GAMES     games to play (default 20)
+#   CONTROL   minutes+seconds a move (default 1+0)
+# The games go to selfplay-clock.pgn in the current folder; the exit status
+# is 1 when a game was lost on time.
+set -euo pipefail
+
+cli=${1:-build/release/tarn-cli}
+games=${2:-20}
+control=${3:-1+0}
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+
+"$cli" play --white "engine:clock=$control" --black "engine:clock=$control" --games "$games" \
+  --pgn selfplay-clock.pgn >"$log" 2>&1
+
+grep -E '^(Result|Clocks|Draw|White wins|Black wins|.* wins on time)' "$log" | grep -Ev '^(Result|Clocks)' | sort | uniq -c || true
+echo "results:"
+grep '^Result:' "$log" | sort | uniq -c
+on_time=$(grep -c 'on time\|time ran out' "$log" || true)
+lowest=$(grep '^Clocks:' "$log" | grep -oE '[0-9]+:[0-9]+|[0-9]+\.[0-9]' | sort -t: -k1,1n -k2,2n | head -1)
+echo "games: $games at $control; lost on time: $on_time; least time left at a game's end: ${lowest:-none}"
+[ "$on_time" -eq 0 ]
