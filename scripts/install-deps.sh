@@ -9,7 +9,9 @@ packages=(cmake ninja-build g++ clang lld pkg-config libgtest-dev libgmock-dev l
   # the screenshot script and a person's checks under a virtual display
   xvfb xauth xdotool imagemagick
   # the format check of scripts/test.sh; the install test's look at the icon
-  clang-format file)
+  clang-format file
+  # an outside engine for the test of a game against one
+  stockfish)
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")

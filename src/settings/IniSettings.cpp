@@ -109,7 +109,10 @@ std::string playerCaption(const PlayerSettings& player, bool withVersion) {
     caption += '(' + std::to_string(player.clockMinutes) + '+' + std::to_string(player.clockIncrement) + ')';
   } else if (player.searchMode == PlayerSettings::FIXED_TIME) {
     caption += '(';
-    caption += std::to_string(player.timeLimit / 100);
+    // Whole seconds as ever; a limit under a second, or between whole ones, with its tenths.
+    const std::int32_t tenths = player.timeLimit / 10;
+    caption += std::to_string(tenths / 10);
+    if (tenths > 0 && tenths % 10 != 0) caption += '.' + std::to_string(tenths % 10);
     caption += "s/move)";
   } else if (player.searchMode == PlayerSettings::FIXED_DEPTH) {
     caption += '(';
