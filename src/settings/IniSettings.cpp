@@ -109,10 +109,11 @@ std::string playerCaption(const PlayerSettings& player, bool withVersion) {
     caption += '(' + std::to_string(player.clockMinutes) + '+' + std::to_string(player.clockIncrement) + ')';
   } else if (player.searchMode == PlayerSettings::FIXED_TIME) {
     caption += '(';
-    // Whole seconds as ever; a limit under a second, or between whole ones, with its tenths.
-    const std::int32_t tenths = player.timeLimit / 10;
-    caption += std::to_string(tenths / 10);
-    if (tenths > 0 && tenths % 10 != 0) caption += '.' + std::to_string(tenths % 10);
+    // Whole seconds, truncated; a limit under a second would read "0s", so it shows its tenths.
+    if (player.timeLimit > 0 && player.timeLimit < 100)
+      caption += "0." + std::to_string(std::max(player.timeLimit / 10, 1));
+    else
+      caption += std::to_string(player.timeLimit / 100);
     caption += "s/move)";
   } else if (player.searchMode == PlayerSettings::FIXED_DEPTH) {
     caption += '(';
