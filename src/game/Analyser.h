@@ -11,6 +11,7 @@
 #include "engine/EngineTuning.h"
 #include "engine/Searcher.h"
 #include "game/AnalysisLine.h"
+#include "game/PositionAnalyser.h"
 #include "platform/TaskQueue.h"
 
 #include <cstdint>
@@ -20,42 +21,27 @@
 
 namespace tarn {
 
-// What the analysis shows at a moment: its position and the lines found so far.
-struct AnalysisReport {
-  std::uint64_t generation = 0; // which analysis: a new one for every position
-  Position position;
-  int moveNumber = 1;              // of the move to be played in the position
-  std::vector<AnalysisLine> lines; // best first; those not yet searched are missing
-  int depth = 0;
-  int selectiveDepth = 0;
-  std::uint64_t nodes = 0;
-  std::uint64_t nodesPerSecond = 0;
-};
-
-class Analyser {
+class Analyser final : public PositionAnalyser {
 public:
-  static constexpr int MIN_LINES = 1;
-  static constexpr int MAX_LINES = 5;
-
   // Reports run on the poster's thread, the owner's.
   Analyser(TaskPoster& poster, EngineTuning tuning, int hashTableSize);
   // Stops the search and waits for its worker.
-  ~Analyser();
+  ~Analyser() override;
   Analyser(const Analyser&) = delete;
   Analyser& operator=(const Analyser&) = delete;
 
   // Called on the owner's thread with every new report of the current analysis.
-  void setReportShown(std::function<void(const AnalysisReport&)> shown) { shown_ = std::move(shown); }
+  void setReportShown(std::function<void(const AnalysisReport&)> shown) override { shown_ = std::move(shown); }
   // The number of lines (MIN_LINES to MAX_LINES) from the next analysis on.
-  void setLineCount(int lines);
-  int lineCount() const { return lineCount_; }
+  void setLineCount(int lines) override;
+  int lineCount() const override { return lineCount_; }
 
   // Analyses `position` from now on, in place of whatever ran.
-  void analyse(const Position& position, int moveNumber);
+  void analyse(const Position& position, int moveNumber) override;
   // Stops the analysis; nothing more is reported.
-  void stop();
-  bool running() const { return running_; }
-  std::uint64_t generation() const { return generation_; }
+  void stop() override;
+  bool running() const override { return running_; }
+  std::uint64_t generation() const override { return generation_; }
 
 private:
   class Progress;

@@ -1,5 +1,7 @@
 #include "game/OutsideEngine.h"
 
+#include <algorithm>
+
 namespace tarn {
 
 OutsideEnginePlayer::OutsideEnginePlayer(std::string name, Events events)
@@ -43,9 +45,10 @@ void OutsideEnginePlayer::engineReady() {
   goIfReady();
 }
 
-void OutsideEnginePlayer::search(const Position& start, std::vector<Move> moves, const EngineGoLimits& limits) {
+void OutsideEnginePlayer::search(const Position& start, std::vector<Move> moves, const EngineGoLimits& limits,
+                                 EngineOptionValues optionsFirst) {
   if (failed_) return;
-  pending_ = PendingSearch{start, std::move(moves), limits};
+  pending_ = PendingSearch{start, std::move(moves), limits, std::move(optionsFirst)};
   goIfReady();
 }
 
@@ -59,6 +62,12 @@ void OutsideEnginePlayer::goIfReady() {
   }
   const PendingSearch search = std::move(*pending_);
   pending_.reset();
+  UciEngineClient& client = host_->client();
+  for (const auto& [option, value] : search.optionsFirst) {
+    const auto& offered = client.options();
+    if (std::any_of(offered.begin(), offered.end(), [&](const UciOption& known) { return known.name == option; }))
+      client.setOption(option, value);
+  }
   if (host_->client().go(search.start, search.moves, search.limits, host_->now())) {
     searching_ = true;
     dropRunningMove_ = false;

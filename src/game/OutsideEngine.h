@@ -64,8 +64,10 @@ public:
 
   // Makes the engine; false, with the fault reported, when no engine is listed under the name.
   bool launch(const EngineLauncher& launcher);
-  // Searches the position after `moves` from `start`, once the engine is ready.
-  void search(const Position& start, std::vector<Move> moves, const EngineGoLimits& limits);
+  // Searches the position after `moves` from `start`, once the engine is
+  // ready; `optionsFirst` are set before, those of them the engine offers.
+  void search(const Position& start, std::vector<Move> moves, const EngineGoLimits& limits,
+              EngineOptionValues optionsFirst = {});
   // Drops the running or waiting search: its move is not handed on.
   void cancel();
   // The next search begins a new game for the engine.
@@ -81,6 +83,7 @@ private:
     Position start;
     std::vector<Move> moves;
     EngineGoLimits limits;
+    EngineOptionValues optionsFirst;
   };
 
   UciEngineClient::Callbacks clientCallbacks();

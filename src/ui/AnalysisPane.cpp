@@ -2,10 +2,15 @@
 
 #include "game/AnalysisLine.h"
 
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tarn {
 
@@ -79,11 +84,33 @@ AnalysisPane::AnalysisPane(QWidget* parent) : QWidget(parent) {
   // Enter or a double click on a row plays the line's first move.
   connect(table_, &QTableWidget::itemActivated, this, [this](QTableWidgetItem* item) { chooseLater(item->row(), 0); });
 
+  engine_ = new QComboBox;
+  engine_->setAccessibleName(tr("Analysis engine"));
+  engine_->setToolTip(tr("The engine that analyses: Tarn, or one added in Settings > Engines..."));
+  connect(engine_, &QComboBox::activated, this, [this](int index) {
+    if (engineChosen_) engineChosen_(index == 0 ? std::string() : engine_->itemText(index).toStdString());
+  });
+  auto* engineRow = new QHBoxLayout;
+  auto* engineLabel = new QLabel(tr("Engine:"));
+  engineLabel->setBuddy(engine_);
+  engineRow->addWidget(engineLabel);
+  engineRow->addWidget(engine_, 1);
+
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
+  layout->addLayout(engineRow);
   layout->addWidget(header_);
   layout->addWidget(table_, 1);
   clear(false);
+}
+
+void AnalysisPane::setEngines(const std::vector<std::string>& names, const std::string& current) {
+  const QSignalBlocker quiet(engine_);
+  engine_->clear();
+  engine_->addItem(tr("Tarn"));
+  for (const std::string& name : names) engine_->addItem(QString::fromStdString(name));
+  const int chosen = current.empty() ? 0 : engine_->findText(QString::fromStdString(current));
+  engine_->setCurrentIndex(std::max(chosen, 0));
 }
 
 void AnalysisPane::clear(bool waiting) {

@@ -13,8 +13,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
+class QComboBox;
 class QLabel;
 class QTableWidget;
 
@@ -40,6 +42,12 @@ public:
   // Chooses the moves of line `row` (from 0) up to its move `moveIndex` (from 0), as a click there does.
   void chooseMove(int row, int moveIndex);
 
+  // The engines the analysis may be run by: Tarn, then these; `current` is chosen (empty: Tarn).
+  void setEngines(const std::vector<std::string>& names, const std::string& current);
+  // Called with the engine a person chooses (empty: Tarn).
+  void setEngineChosen(std::function<void(const std::string&)> chosen) { engineChosen_ = std::move(chosen); }
+  QComboBox& engineChoice() { return *engine_; }
+
   QTableWidget& table() { return *table_; }
   QLabel& header() { return *header_; }
   // The label of a line's moves, whose links are its moves.
@@ -54,6 +62,8 @@ private:
   std::vector<std::vector<Move>> lines_; // the moves of each row, as reported
   std::uint64_t generation_ = 0;         // of the report shown
   MovesChosen chosen_;
+  QComboBox* engine_ = nullptr;
+  std::function<void(const std::string&)> engineChosen_;
 };
 
 // The header's text: "Depth 18/24   1.25 M nodes/s   35.40 M nodes".

@@ -10,6 +10,7 @@
 #include "game/DrawnMarks.h"
 #include "game/GameFileLoader.h"
 #include "game/GameFileSaver.h"
+#include "game/OutsideAnalyser.h"
 #include "platform/FilePaths.h"
 #include "ui/AboutDialog.h"
 #include "ui/AnalysisPane.h"
@@ -500,6 +501,14 @@ void MainFrame::editEngines() {
   if (dialog.exec() != QDialog::Accepted) return;
   state_.engines = dialog.engines();
   state_.engines.save(*state_.profile);
+  // An analysis engine removed from the list gives way to Tarn.
+  if (!state_.preferences.analysisEngine.empty()) {
+    const auto& engines = state_.engines.engines;
+    if (std::none_of(engines.begin(), engines.end(),
+                     [&](const EngineEntry& e) { return e.name == state_.preferences.analysisEngine; }))
+      setAnalysisEngine({});
+  }
+  refreshAnalysisEngines();
 }
 
 void MainFrame::editEngineSettings() {
@@ -806,10 +815,10 @@ void MainFrame::closeEvent(QCloseEvent* event) {
 // The Analysis pane is a dock below the move list, shown while analysing; the
 // evaluation bar is built with the central widget.
 void MainFrame::buildAnalysis() {
-  analyser_ = std::make_unique<Analyser>(*poster_, state_.preferences.engineTuning(), state_.settings.hashTableSize);
-  analyser_->setLineCount(state_.preferences.analysisLines);
-  analyser_->setReportShown([this](const AnalysisReport& report) { showAnalysis(report); });
+  makeAnalyser();
   analysisPane_ = new AnalysisPane;
+  analysisPane_->setEngineChosen([this](const std::string& name) { setAnalysisEngine(name); });
+  refreshAnalysisEngines();
   analysisPane_->setMovesChosen(
       [this](std::uint64_t generation, const std::vector<Move>& moves) { playAnalysisMoves(generation, moves); });
   analysisDock_ = new QDockWidget(tr("Analysis"), this);
@@ -842,6 +851,52 @@ void MainFrame::setAnalysing(bool on) {
   controller_->SetAnalysing(on);
   refreshEvaluationBar();
   if (on) analysisFollowsBoard();
+}
+
+void MainFrame::makeAnalyser() {
+  if (analyser_) analyser_->stop();
+  analyser_.reset();
+  const std::string& name = state_.preferences.analysisEngine;
+  const auto& engines = state_.engines.engines;
+  const bool listed = std::any_of(engines.begin(), engines.end(), [&](const EngineEntry& e) { return e.name == name; });
+  if (name.empty() || !listed) {
+    state_.preferences.analysisEngine.clear();
+    analyser_ = std::make_unique<Analyser>(*poster_, state_.preferences.engineTuning(), state_.settings.hashTableSize);
+  } else {
+    auto launcher = [this](const std::string& engine, UciEngineClient::Callbacks callbacks,
+                           std::function<void(const std::string&)> errorLine) {
+      return LaunchListedEngine(state_.engines, engine, std::move(callbacks), std::move(errorLine));
+    };
+    analyser_ = std::make_unique<OutsideAnalyser>(*poster_, launcher, name, [this](const std::string& text) {
+      // The analysis goes on with Tarn, once the failed analyser is out of its own call.
+      poster_->post([this, text] {
+        setAnalysisEngine({});
+        display_->messageBox(text + "\n\nThe analysis goes on with Tarn.", "Tarn", MessageButtons::Ok,
+                             MessageIcon::Warning);
+      });
+    });
+  }
+  analyser_->setLineCount(state_.preferences.analysisLines);
+  analyser_->setReportShown([this](const AnalysisReport& report) { showAnalysis(report); });
+}
+
+void MainFrame::refreshAnalysisEngines() {
+  if (!analysisPane_) return;
+  std::vector<std::string> names;
+  for (const EngineEntry& engine : state_.engines.engines) names.push_back(engine.name);
+  analysisPane_->setEngines(names, state_.preferences.analysisEngine);
+}
+
+void MainFrame::setAnalysisEngine(const std::string& name) {
+  if (name == state_.preferences.analysisEngine && analyser_) return;
+  state_.preferences.analysisEngine = name;
+  makeAnalyser();
+  refreshAnalysisEngines();
+  if (!controller_->analysing()) return;
+  // The position on the board is analysed afresh by the engine chosen.
+  analysedFen_.clear();
+  analysisPane_->clear(true);
+  analysisFollowsBoard();
 }
 
 void MainFrame::setAnalysisLines(int lines) {

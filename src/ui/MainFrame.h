@@ -28,7 +28,7 @@ namespace tarn {
 
 struct AnalysisReport;
 struct ProgramState;
-class Analyser;
+class PositionAnalyser;
 class AnalysisPane;
 class BoardView;
 class EvaluationBar;
@@ -112,7 +112,9 @@ public:
   HintSearch& hintSearch() { return *hint_; }
   // Analysis > Analyse: the engine's lines of the position on the board, in
   // the Analysis pane, the evaluation bar and the board's arrows.
-  Analyser& analyser() { return *analyser_; }
+  PositionAnalyser& analyser() { return *analyser_; }
+  // The Analysis pane's engine: Tarn (empty) or a listed engine's name; kept in the profile.
+  void setAnalysisEngine(const std::string& name);
   AnalysisPane& analysisPane() { return *analysisPane_; }
   QDockWidget* analysisDock() const { return analysisDock_; }
   EvaluationBar& evaluationBar() { return *evaluationBar_; }
@@ -147,6 +149,9 @@ private:
   void buildAnalysis();
   void setAnalysing(bool on);
   void setAnalysisLines(int lines);
+  // The analyser of the engine the profile names (Tarn when it names none listed).
+  void makeAnalyser();
+  void refreshAnalysisEngines();
   // Starts the analysis of the position on the board when it is new.
   void analysisFollowsBoard();
   void showAnalysis(const AnalysisReport& report);
@@ -184,18 +189,18 @@ private:
   QDockWidget* moveEntryDock_ = nullptr;    // owned by the window
   QString entryRefusal_;                    // the Move box's last refusal, while the status bar shows it
   QString gameFile_;
-  QRect placement_;                        // the outer rectangle the window opened with
-  bool framePlaced_ = false;               // the frame's size has been taken off the inside
-  bool keepingGame_ = false;               // the game in progress is kept (see offerRecovery)
-  std::unique_ptr<HintSearch> hint_;       // goes first: its worker posts to the poster
-  std::unique_ptr<Analyser> analyser_;     // stopped in the destructor, before the poster goes
-  AnalysisPane* analysisPane_ = nullptr;   // owned by its dock
-  QDockWidget* analysisDock_ = nullptr;    // owned by the window
-  EvaluationBar* evaluationBar_ = nullptr; // owned by the central widget
-  std::string analysedFen_;                // of the position the analysis runs on
-  std::vector<Move> analysisFirstMoves_;   // of the lines shown, best first
-  bool playingAnalysisLine_ = false;       // the board follows a line's moves: one analysis at the end
-  QTimer* countdownTimer_ = nullptr;       // the game's clocks: flag falls, Tarn's deadline, the tenths shown
+  QRect placement_;                            // the outer rectangle the window opened with
+  bool framePlaced_ = false;                   // the frame's size has been taken off the inside
+  bool keepingGame_ = false;                   // the game in progress is kept (see offerRecovery)
+  std::unique_ptr<HintSearch> hint_;           // goes first: its worker posts to the poster
+  std::unique_ptr<PositionAnalyser> analyser_; // stopped in the destructor, before the poster goes
+  AnalysisPane* analysisPane_ = nullptr;       // owned by its dock
+  QDockWidget* analysisDock_ = nullptr;        // owned by the window
+  EvaluationBar* evaluationBar_ = nullptr;     // owned by the central widget
+  std::string analysedFen_;                    // of the position the analysis runs on
+  std::vector<Move> analysisFirstMoves_;       // of the lines shown, best first
+  bool playingAnalysisLine_ = false;           // the board follows a line's moves: one analysis at the end
+  QTimer* countdownTimer_ = nullptr;           // the game's clocks: flag falls, Tarn's deadline, the tenths shown
 };
 
 } // namespace tarn
