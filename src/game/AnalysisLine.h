@@ -9,6 +9,7 @@
 #include "board/Position.h"
 #include "engine/SearchStats.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct AnalysisLine {
   int depth = 0; // plies searched
   int value = 0; // the engine's score, for the side to move, in 1/64 pawn (mates beyond MATE_BOUND)
   std::vector<Move> moves;
+  // The search's figures when the line came, as an outside engine reports them (0: not given).
+  int selectiveDepth = 0;
+  std::uint64_t nodes = 0;
+  std::uint64_t nodesPerSecond = 0;
 };
 
 // A line as a search reports it (SearchStats::multipv is its rank).

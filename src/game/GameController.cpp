@@ -54,6 +54,7 @@ SearchStats statsOfLine(const Position& position, const AnalysisLine& line, std:
   stats.value = line.value;
   stats.score = line.value;
   stats.depth = line.depth;
+  stats.num_nodes = line.nodes;
   stats.elapsed = std::uint32_t(elapsedMs / MS_PER_CENTISECOND);
   Position at = position;
   for (std::size_t i = 0; i < line.moves.size() && i < std::size_t(BEST_LINE_MOVES); ++i) {
@@ -75,6 +76,7 @@ constexpr const char* MESSAGE_CAPTION = "Tarn";
 constexpr const char* NOT_TARNS_TURN = "It's not tarn's turn.";
 constexpr const char* LOSE_CURRENT_GAME = "Lose current game?";
 constexpr const char* DRAW_DECLINED = "Tarn declines the draw";
+constexpr const char* PERSON_NAME = "Player"; // a side handed to the person
 constexpr const char* NO_MOVES_WHILE_ANALYSING =
     "Tarn plays no moves while analysing: turn Analysis > Analyse off first.";
 
@@ -772,6 +774,8 @@ void GameController::OnSelectPlayers() {
   dropUnchosenEngines();
   renewCountdown(false);
   services_.display.showCaptions(shownPlayers());
+  // A person to move on a new clock starts theirs.
+  if (personPlays(position_.sideToMove) && !gameOver()) switchClock(position_.sideToMove);
   // Select players has always let Tarn take up the side to move at once.
   if (!personPlays(position_.sideToMove) && !gameOver()) {
     switchClock(position_.sideToMove);
@@ -1076,6 +1080,8 @@ void GameController::outsideEngineMoved(unsigned id, const Move& move) {
   if (id != searchId_ || !outsideSearch_) return;
   // The move is legal here: the client checked it against the position it searched, this one.
   if (stats_.best_line[0].from != move.from || stats_.best_line[0].to != move.to) {
+    // An engine playing weaker than it sees (a skill level) may move off its line: the line shown goes.
+    services_.display.stopLineAnimation(0);
     stats_.best_line_text[0] = '\0';
     stats_.best_line[1] = NO_MOVE;
     stats_.appendMoveText(MoveToSan(position_, move).c_str());
@@ -1098,8 +1104,11 @@ void GameController::outsideEngineFailed(int side, const std::string& text) {
   }
   outsideEngines_[std::size_t(side)]->kill();
   outsideEngines_[std::size_t(side)].reset();
-  // The game stays as it is; the side is the person's from now on.
-  services_.settings.players[std::size_t(side)].whoPlays = PlayerSettings::PERSON;
+  // The game stays as it is; the side is the person's from now on, and the engine's lines go.
+  PlayerSettings& player = services_.settings.players[std::size_t(side)];
+  player.whoPlays = PlayerSettings::PERSON;
+  player.name = PERSON_NAME;
+  services_.display.clearSearchInfo();
   if (playersBeforeAnalysis_) (*playersBeforeAnalysis_)[std::size_t(side)] = PlayerSettings::PERSON;
   services_.display.showCaptions(shownPlayers());
   if (position_.sideToMove == side && !gameOver()) switchClock(side);

@@ -70,6 +70,9 @@ void OutsideAnalyser::lineFound(std::uint64_t generation, const AnalysisLine& li
   // Ranks not yet reported are not shown.
   while (!report_.lines.empty() && report_.lines.back().moves.empty()) report_.lines.pop_back();
   report_.depth = std::max(report_.depth, line.depth);
+  report_.selectiveDepth = std::max(report_.selectiveDepth, line.selectiveDepth);
+  if (line.nodes > 0) report_.nodes = line.nodes;
+  if (line.nodesPerSecond > 0) report_.nodesPerSecond = line.nodesPerSecond;
   // Lines show best first, up to the first rank not yet reported.
   AnalysisReport shown = report_;
   const auto gap = std::find_if(shown.lines.begin(), shown.lines.end(),

@@ -255,6 +255,12 @@ void UciEngineClient::readInfo(const std::string& line) {
     if (key == "depth" && hasNumber) {
       read.depth = int(std::clamp(number, 0LL, DEEPEST_REPORTED_DEPTH));
       ++at;
+    } else if (key == "seldepth" && hasNumber) {
+      read.selectiveDepth = int(std::clamp(number, 0LL, DEEPEST_REPORTED_DEPTH));
+      ++at;
+    } else if ((key == "nodes" || key == "nps") && hasNumber) {
+      (key == "nodes" ? read.nodes : read.nodesPerSecond) = std::uint64_t(std::max(number, 0LL));
+      ++at;
     } else if (key == "multipv" && hasNumber) {
       read.rank = int(std::clamp(number, 1LL, 500LL));
       ++at;

@@ -100,7 +100,7 @@ TEST_F(UciEngineClientTest, ASearchSendsThePositionAndTakesALegalBestMove) {
   EXPECT_EQ(sent, (std::vector<std::string>{"uci", "ucinewgame", "isready", "position startpos moves e2e4",
                                             "go movetime 1000"}));
   client.receive("info depth 1 score cp 20 nodes 20 pv e7e5", 400);
-  client.receive("info depth 9 seldepth 14 multipv 2 score mate -3 nodes 12000 pv g7g5 d1h5 xx", 500);
+  client.receive("info depth 9 seldepth 14 multipv 2 score mate -3 nodes 12000 nps 240000 pv g7g5 d1h5 xx", 500);
   client.receive("info depth 9 score cp 10 lowerbound pv e7e5", 500);
   client.receive("info string pv e7e5 score cp 1", 500);
   client.receive("bestmove e7e5 ponder g1f3", 900);
@@ -115,6 +115,10 @@ TEST_F(UciEngineClientTest, ASearchSendsThePositionAndTakesALegalBestMove) {
   EXPECT_EQ(infos[1].value, -(MATE - 6)) << "mated in three moves";
   EXPECT_EQ(infos[1].moves.size(), 2u) << "the line stops at its first move that is not legal";
   EXPECT_EQ(WhiteScoreText(infos[1].value, BLACK), "#3");
+  EXPECT_EQ(infos[1].selectiveDepth, 14);
+  EXPECT_EQ(infos[1].nodes, 12000u);
+  EXPECT_EQ(infos[1].nodesPerSecond, 240000u);
+  EXPECT_EQ(infos[0].nodesPerSecond, 0u) << "not given";
 }
 
 TEST(UciEngineClient, CommandsForAPositionAndTheClock) {
