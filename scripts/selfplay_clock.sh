@@ -23,6 +23,10 @@ grep -E '^(Result|Clocks|Draw|White wins|Black wins|.* wins on time)' "$log" | g
 echo "results:"
 grep '^Result:' "$log" | sort | uniq -c
 on_time=$(grep -c 'on time\|time ran out' "$log" || true)
-lowest=$(grep '^Clocks:' "$log" | grep -oE '[0-9]+:[0-9]+|[0-9]+\.[0-9]' | sort -t: -k1,1n -k2,2n | head -1)
+# The least time a side had left at the end of a game, in seconds ("0:42", "1:02:03" or "9.3").
+lowest=$(grep '^Clocks:' "$log" | grep -oE '[0-9:.]+[0-9]' | awk -F: '
+  { seconds = 0; for (i = 1; i <= NF; ++i) seconds = seconds * 60 + $i
+    if (!seen || seconds < least) { least = seconds; seen = 1 } }
+  END { if (seen) printf "%.1f s", least }')
 echo "games: $games at $control; lost on time: $on_time; least time left at a game's end: ${lowest:-none}"
 [ "$on_time" -eq 0 ]

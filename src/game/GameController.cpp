@@ -993,6 +993,17 @@ void GameController::PauseClocks(bool paused) {
   if (engineToMove() && !gameOver() && !searchInProgress_ && !analysing()) Compute();
 }
 
+void GameController::RestartClocks() {
+  if (!countdown_) return;
+  const int running = countdown_->running();
+  const bool stopped = countdown_->paused();
+  countdown_->reset();
+  if (running != CountdownClock::NO_SIDE && !gameOver()) {
+    countdown_->start(running, now());
+    if (stopped) countdown_->pause(now());
+  }
+}
+
 // Outside engines.
 
 void GameController::gameMoves(Position& start, std::vector<Move>& moves) const {

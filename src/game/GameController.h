@@ -254,6 +254,9 @@ public:
   // Clock > Pause: the countdown stops, and so does the engine's time: a
   // search for an engine's move stops without its move and starts again on resume.
   void PauseClocks(bool paused);
+  // Clock > Restart: on the clock, both sides have their whole time again,
+  // and the side to move's clock runs unless the clocks are stopped.
+  void RestartClocks();
   // The outside engine playing `side` has been started and is running.
   bool outsideEngineRunning(int side) const { return outsideEngines_[std::size_t(side)] != nullptr; }
 

@@ -77,7 +77,9 @@ void EngineProcess::start() {
   process_.setWorkingDirectory(QFileInfo(program_).absolutePath());
   client_.start(now());
   ticks_.start();
-  process_.start(program_, arguments_);
+  // The engine runs in its own folder: a path given relative to ours is made whole first.
+  const QString program = program_.contains(QLatin1Char('/')) ? QFileInfo(program_).absoluteFilePath() : program_;
+  process_.start(program, arguments_);
 }
 
 void EngineProcess::kill() {

@@ -396,6 +396,7 @@ void MainFrame::run(Command command) {
     break;
   case Command::ClockRestart:
     display_->clock().restart();
+    controller_->RestartClocks();
     refreshClockMenu();
     break;
   case Command::VisualSettings: editVisualSettings(); break;

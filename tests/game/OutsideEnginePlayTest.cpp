@@ -315,6 +315,11 @@ TEST_F(ClockGameTest, TheIncrementIsAddedAfterEachMoveAndPauseStopsTheTime) {
   controller().PauseClocks(false);
   Advance(5000);
   EXPECT_EQ(countdown->remaining(BLACK, clock), 55000);
+  // Clock > Restart: the whole time again for both, and Black's clock runs on.
+  controller().RestartClocks();
+  Advance(1000);
+  EXPECT_EQ(countdown->remaining(WHITE, clock), 60000);
+  EXPECT_EQ(countdown->remaining(BLACK, clock), 59000);
 }
 
 TEST_F(ClockGameTest, AFallenFlagLosesOrDrawsWhenTheOtherSideCannotMate) {
