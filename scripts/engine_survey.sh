@@ -30,7 +30,7 @@ play() {
   name=$(basename "$engine")
   "$match" "$engine" --minutes "$minutes" --increment "$increment" --option Threads=1 \
     >"engine-survey/$name.txt" 2>&1 || true
-  echo "$name: $(grep -E '^(engine|plies|status|clocks|lost on time|message):' "engine-survey/$name.txt" |
+  echo "$name: $(grep -E '^(engine|plies|panel|clocks|lost on time|message):' "engine-survey/$name.txt" |
     tr '\n' ';')"
 }
 export -f play

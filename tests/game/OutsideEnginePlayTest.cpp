@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,12 @@ public:
     messages.push_back(text);
     return MessageAnswer::Ok;
   }
-  bool selectPlayers(Players&) override { return false; }
+  bool selectPlayers(Players& players) override {
+    if (!chosenPlayers) return false;
+    players = *chosenPlayers;
+    return true;
+  }
+  std::optional<Players> chosenPlayers; // what Select players answers; none: Cancel
   std::vector<std::string> bestLines, messages;
   std::string messageLine;
 };
@@ -269,6 +275,7 @@ TEST_F(OutsideEnginePlayTest, AFaultKeepsTheGameAndGivesTheSideToThePerson) {
     EXPECT_EQ(log.index(), 1); // the game stays as it was
     EXPECT_EQ(Fen(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3");
     EXPECT_EQ(settings.players[BLACK].whoPlays, PlayerSettings::PERSON);
+    EXPECT_EQ(settings.players[BLACK].name, "Player");
     EXPECT_FALSE(controller().searchInProgress());
     EXPECT_FALSE(controller().outsideEngineRunning(BLACK));
     // The person plays Black on.
@@ -320,6 +327,28 @@ TEST_F(ClockGameTest, TheIncrementIsAddedAfterEachMoveAndPauseStopsTheTime) {
   Advance(1000);
   EXPECT_EQ(countdown->remaining(WHITE, clock), 60000);
   EXPECT_EQ(countdown->remaining(BLACK, clock), 59000);
+}
+
+TEST_F(ClockGameTest, SelectPlayersPutsTheGameOnTheClockWithThePersonsClockRunning) {
+  Players fixedTime = settings.players;
+  for (PlayerSettings& player : fixedTime) player.searchMode = PlayerSettings::FIXED_TIME;
+  settings.players = fixedTime;
+  controller().StartNewGame();
+  EXPECT_EQ(controller().countdown(), nullptr);
+  Players onTheClock = fixedTime;
+  onTheClock[BLACK].searchMode = PlayerSettings::CLOCK;
+  onTheClock[BLACK].clockMinutes = 3;
+  display.chosenPlayers = onTheClock;
+  controller().OnSelectPlayers();
+  const CountdownClock* countdown = controller().countdown();
+  ASSERT_NE(countdown, nullptr);
+  EXPECT_EQ(countdown->running(), WHITE);
+  Advance(4000);
+  EXPECT_EQ(countdown->remaining(WHITE, clock), 180000 - 4000);
+  // Back to a fixed time: no countdown any more.
+  display.chosenPlayers = fixedTime;
+  controller().OnSelectPlayers();
+  EXPECT_EQ(controller().countdown(), nullptr);
 }
 
 TEST_F(ClockGameTest, AFallenFlagLosesOrDrawsWhenTheOtherSideCannotMate) {

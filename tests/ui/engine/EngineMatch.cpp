@@ -10,6 +10,7 @@
 #include "app/StartUp.h"
 #include "board/Tables.h"
 #include "game/PgnWriter.h"
+#include "ui/BoardView.h"
 #include "ui/EnginesDialog.h"
 #include "ui/MainFrame.h"
 
@@ -116,6 +117,8 @@ int main(int argc, char** argv) {
     std::cout << "plies: " << log.count() << "  result: " << result << "  (Tarn has "
               << (tarnSide == WHITE ? "White" : "Black") << ")" << std::endl;
     std::cout << "status: " << frame.statusText().toStdString() << std::endl;
+    // The panel's lines end with the message line: how the game ended.
+    std::cout << "panel: " << frame.view().panelLines().join(QStringLiteral(" | ")).toStdString() << std::endl;
     if (const CountdownClock* clock = game.countdown()) {
       const std::int64_t now = game.now();
       std::cout << "clocks: White " << mmss(clock->remaining(WHITE, now)) << ", Black "
