@@ -63,10 +63,10 @@ void OutsideEnginePlayer::goIfReady() {
   const PendingSearch search = std::move(*pending_);
   pending_.reset();
   UciEngineClient& client = host_->client();
-  for (const auto& [option, value] : search.optionsFirst) {
-    const auto& offered = client.options();
-    if (std::any_of(offered.begin(), offered.end(), [&](const UciOption& known) { return known.name == option; }))
-      client.setOption(option, value);
+  const auto& offered = client.options();
+  for (const auto& option : search.optionsFirst) {
+    if (std::any_of(offered.begin(), offered.end(), [&](const UciOption& known) { return known.name == option.first; }))
+      client.setOption(option.first, option.second);
   }
   if (host_->client().go(search.start, search.moves, search.limits, host_->now())) {
     searching_ = true;
