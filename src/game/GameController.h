@@ -101,9 +101,9 @@ struct GameServices {
   // The profile's engine tuning, given to every search.
   EngineTuning tuning;
   // Starts the outside engines the players choose (PlayerSettings::engine). Empty: none can be started.
-  EngineLauncher launchEngine;
+  EngineLauncher launchEngine = nullptr;
   // Milliseconds of a steady clock, for the countdown clocks. Empty: TickCount().
-  std::function<std::int64_t()> now;
+  std::function<std::int64_t()> now = nullptr;
 };
 
 // Where a game was read from: its file and its bytes there, so that saving
