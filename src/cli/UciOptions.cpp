@@ -1,9 +1,9 @@
 #include "cli/UciOptions.h"
 
 #include "cli/Command.h"
-#include "engine/UciTimePlan.h"
 #include "engine/SearchRequest.h"
 #include "engine/StrengthLevels.h"
+#include "engine/UciTimePlan.h"
 
 #include <algorithm>
 #include <cctype>

@@ -44,7 +44,6 @@ struct PlayerSettings {
   std::int32_t clockIncrement = 3; // for CLOCK: seconds added after each of its moves
 };
 
-
 // Indexed by side: [BLACK], [WHITE].
 using Players = std::array<PlayerSettings, 2>;
 
