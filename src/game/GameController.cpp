@@ -819,7 +819,7 @@ void GameController::SetAnalysing(bool on, bool letTarnMove) {
     services_.display.showCaptions(shownPlayers());
     if (!gameOver()) services_.display.clockSwitchTo(position_.sideToMove);
     // No side plays on the clock while the board is analysed.
-    if (countdown_ && !gameOver()) countdown_->pause(now());
+    if (!gameOver()) pauseCountdown();
     return;
   }
   for (int side : {BLACK, WHITE})
@@ -918,6 +918,10 @@ void GameController::switchClock(int side) {
 
 void GameController::stopClocks() {
   services_.display.clockStop();
+  pauseCountdown();
+}
+
+void GameController::pauseCountdown() {
   if (countdown_ && countdown_->running() != CountdownClock::NO_SIDE && !countdown_->paused()) countdown_->pause(now());
 }
 
@@ -984,7 +988,7 @@ void GameController::PauseClocks(bool paused) {
   if (paused == clocksPaused_ || !countdown_) return;
   clocksPaused_ = paused;
   if (paused) {
-    if (countdown_->running() != CountdownClock::NO_SIDE && !countdown_->paused()) countdown_->pause(now());
+    pauseCountdown();
     // The engine's time stops too: its search ends without a move, and starts afresh on resume.
     if (searchInProgress_ && !background_) stopSearch(WAIT_BEFORE_NEW_SEARCH);
     return;

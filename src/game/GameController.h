@@ -347,6 +347,8 @@ private:
   void renewCountdown(bool always);
   void switchClock(int side);
   void stopClocks();
+  // Stops the running countdown, charging its time; nothing when none runs.
+  void pauseCountdown();
   // The mover's time is charged (and its increment added) after a move of the game.
   void clockAfterMove(int mover);
   // Tarn's time for a move on the clock, as its engine protocol plans it from wtime/btime/winc/binc.

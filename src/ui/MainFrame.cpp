@@ -107,10 +107,7 @@ MainFrame::MainFrame(ProgramState& state, QWidget* parent)
   recent_ = std::make_unique<RecentFiles>(*state_.profile);
   recent_->load();
   GameServices services = assembleGameServices(state_, *display_, *poster_);
-  services.launchEngine = [this](const std::string& name, UciEngineClient::Callbacks callbacks,
-                                 std::function<void(const std::string&)> errorLine) {
-    return LaunchListedEngine(state_.engines, name, std::move(callbacks), std::move(errorLine));
-  };
+  services.launchEngine = listedEngines();
   controller_ = std::make_unique<GameController>(std::move(services));
   view_->setCountdownSource([this] { return controller_ ? controller_->countdown() : nullptr; },
                             [this] { return controller_->now(); });
@@ -854,6 +851,13 @@ void MainFrame::setAnalysing(bool on) {
   if (on) analysisFollowsBoard();
 }
 
+EngineLauncher MainFrame::listedEngines() {
+  return [this](const std::string& name, UciEngineClient::Callbacks callbacks,
+                std::function<void(const std::string&)> errorLine) {
+    return LaunchListedEngine(state_.engines, name, std::move(callbacks), std::move(errorLine));
+  };
+}
+
 void MainFrame::makeAnalyser() {
   if (analyser_) analyser_->stop();
   analyser_.reset();
@@ -864,11 +868,7 @@ void MainFrame::makeAnalyser() {
     state_.preferences.analysisEngine.clear();
     analyser_ = std::make_unique<Analyser>(*poster_, state_.preferences.engineTuning(), state_.settings.hashTableSize);
   } else {
-    auto launcher = [this](const std::string& engine, UciEngineClient::Callbacks callbacks,
-                           std::function<void(const std::string&)> errorLine) {
-      return LaunchListedEngine(state_.engines, engine, std::move(callbacks), std::move(errorLine));
-    };
-    analyser_ = std::make_unique<OutsideAnalyser>(*poster_, launcher, name, [this](const std::string& text) {
+    analyser_ = std::make_unique<OutsideAnalyser>(*poster_, listedEngines(), name, [this](const std::string& text) {
       // The analysis goes on with Tarn, once the failed analyser is out of its own call.
       poster_->post([this, text] {
         setAnalysisEngine({});

@@ -151,6 +151,8 @@ private:
   void setAnalysisLines(int lines);
   // The analyser of the engine the profile names (Tarn when it names none listed).
   void makeAnalyser();
+  // Starts the engines of the engine list, as it stands when each starts.
+  EngineLauncher listedEngines();
   void refreshAnalysisEngines();
   // Starts the analysis of the position on the board when it is new.
   void analysisFollowsBoard();
