@@ -18,4 +18,13 @@ Move OpeningBook::Probe(const Position& position, int style) {
   return general.Choose(position, general.LookUp(position, 0), random);
 }
 
+bool OpeningBook::HasMove(const Position& position, const Move& move) {
+  if (!general.valid()) return false;
+  for (const BookCandidate& candidate : general.Candidates(position, general.LookUp(position, 0)))
+    if (candidate.score > 0 && candidate.move.from == move.from && candidate.move.to == move.to &&
+        candidate.move.promotion == move.promotion)
+      return true;
+  return false;
+}
+
 } // namespace tarn

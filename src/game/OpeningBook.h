@@ -30,6 +30,8 @@ public:
   // styles book first and falls back to the general book; 0 asks only the
   // general book. Does not block beyond reading one block per file.
   Move Probe(const Position& position, int style);
+  // Whether the general book gives `move` in `position` (with a chance of being played).
+  bool HasMove(const Position& position, const Move& move);
 
   BookFile& generalBook() { return general; }
   BookFile& stylesBook() { return styles; }

@@ -17,8 +17,9 @@ namespace tarn {
 
 // What the engine found in one position.
 struct PositionVerdict {
-  Move best = NO_MOVE; // none in a position without moves
-  int value = 0;       // for the side to move, 1/64 pawn, mates beyond MATE_BOUND
+  Move best = NO_MOVE;         // none in a position without moves
+  int value = 0;               // for the side to move, 1/64 pawn, mates beyond MATE_BOUND
+  std::vector<Move> line = {}; // the engine's main line from the best move on, when it gave one
 };
 
 // The verdict on a position without legal moves: mated, or a stalemate's draw.

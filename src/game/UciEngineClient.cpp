@@ -103,7 +103,10 @@ std::string UciPositionCommand(const Position& start, const std::vector<Move>& m
 
 std::string UciGoCommand(const EngineGoLimits& limits) {
   switch (limits.kind) {
-  case EngineGoLimits::Kind::MoveTime: return "go movetime " + std::to_string(limits.moveTimeMs);
+  case EngineGoLimits::Kind::MoveTime:
+    return (limits.depth > 0 ? "go depth " + std::to_string(limits.depth) + " movetime "
+                             : std::string("go movetime ")) +
+           std::to_string(limits.moveTimeMs);
   case EngineGoLimits::Kind::Depth: return "go depth " + std::to_string(limits.depth);
   case EngineGoLimits::Kind::Infinite: return "go infinite";
   case EngineGoLimits::Kind::Clock:

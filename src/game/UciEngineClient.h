@@ -49,7 +49,7 @@ struct EngineGoLimits {
   enum class Kind { MoveTime, Depth, Clock, Infinite };
   Kind kind = Kind::MoveTime;
   std::int64_t moveTimeMs = 1000;
-  int depth = 0;
+  int depth = 0; // Depth's plies; with MoveTime, when above 0, a depth the search stops at sooner
   std::int64_t whiteMs = 0, blackMs = 0, whiteIncrementMs = 0, blackIncrementMs = 0;
 };
 

@@ -135,6 +135,11 @@ TEST(UciEngineClient, CommandsForAPositionAndTheClock) {
   depth.kind = EngineGoLimits::Kind::Depth;
   depth.depth = 12;
   EXPECT_EQ(UciGoCommand(depth), "go depth 12");
+  EngineGoLimits timed;
+  timed.moveTimeMs = 1000;
+  EXPECT_EQ(UciGoCommand(timed), "go movetime 1000");
+  timed.depth = 16; // whichever comes first
+  EXPECT_EQ(UciGoCommand(timed), "go depth 16 movetime 1000");
 }
 
 // Each fault is reported once, with the engine's name and what it did, and the client says nothing more.
