@@ -78,6 +78,12 @@ void BuiltInReviewEngine::evaluate(const Position& start, const std::vector<Move
   }
 }
 
+void BuiltInReviewEngine::newGame() {
+  cancel();
+  // The table goes once no worker reads it; the next search makes a new one.
+  if (searcher_.waitForSearch(WAIT_AT_END_MS)) searcher_.clearTable();
+}
+
 void BuiltInReviewEngine::cancel() {
   searcher_.requestStop(0);
   ++generation_;

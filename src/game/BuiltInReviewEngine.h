@@ -26,6 +26,7 @@ public:
   void evaluate(const Position& start, const std::vector<Move>& moves, const ReviewLimits& limits,
                 Callbacks callbacks) override;
   void cancel() override;
+  void newGame() override;
 
   // Nodes searched by the searches so far.
   std::uint64_t nodes() const { return nodes_; }

@@ -8,6 +8,27 @@
 
 namespace tarn {
 
+ReviewPlan PlanReview(const Position& start, const std::vector<Move>& moves) {
+  ReviewPlan plan;
+  plan.sameAs.assign(moves.size() + 1, 0);
+  plan.ended.assign(moves.size() + 1, PositionVerdict{});
+  std::unordered_map<Key, int> firstWithKey;
+  Position position = start;
+  for (std::size_t i = 0; i <= moves.size(); ++i) {
+    if (i > 0) MakeMove(position, moves[i - 1]);
+    const int at = int(i);
+    plan.sameAs[i] = at;
+    if (CountLegalMoves(position) == 0) {
+      plan.ended[i] = VerdictWithoutMoves(position);
+      continue;
+    }
+    const auto [first, isNew] = firstWithKey.try_emplace(position.key, at);
+    plan.sameAs[i] = first->second;
+    if (isNew) plan.toSearch.push_back(at);
+  }
+  return plan;
+}
+
 GameReviewer::GameReviewer(ReviewEngine& engine, Events events, std::function<std::int64_t()> nowMs)
     : engine_(engine), events_(std::move(events)), now_(std::move(nowMs)) {
   if (!now_) now_ = [] { return std::int64_t(TickCount()); };
@@ -17,27 +38,13 @@ GameReviewer::~GameReviewer() { cancel(); }
 
 void GameReviewer::start(const Position& start, std::vector<Move> moves, const ReviewLimits& limits) {
   cancel();
+  engine_.newGame();
   start_ = start;
   moves_ = std::move(moves);
   limits_ = limits;
-  verdicts_.assign(moves_.size() + 1, PositionVerdict{});
-  sameAs_.assign(moves_.size() + 1, 0);
-  toSearch_.clear();
+  plan_ = PlanReview(start_, moves_);
+  verdicts_ = plan_.ended;
   next_ = 0;
-  std::unordered_map<Key, int> firstWithKey;
-  Position position = start_;
-  for (std::size_t i = 0; i <= moves_.size(); ++i) {
-    if (i > 0) MakeMove(position, moves_[i - 1]);
-    const int at = int(i);
-    if (CountLegalMoves(position) == 0) {
-      verdicts_[i] = VerdictWithoutMoves(position);
-      sameAs_[i] = at;
-      continue;
-    }
-    const auto [first, isNew] = firstWithKey.try_emplace(position.key, at);
-    sameAs_[i] = first->second;
-    if (isNew) toSearch_.push_back(at);
-  }
   startedMs_ = now_();
   running_ = true;
   report();
@@ -52,13 +59,13 @@ void GameReviewer::cancel() {
 
 void GameReviewer::searchNext() {
   if (!running_) return;
-  if (next_ == toSearch_.size()) {
+  if (next_ == plan_.toSearch.size()) {
     running_ = false;
-    for (std::size_t i = 0; i < verdicts_.size(); ++i) verdicts_[i] = verdicts_[std::size_t(sameAs_[i])];
+    for (std::size_t i = 0; i < verdicts_.size(); ++i) verdicts_[i] = verdicts_[std::size_t(plan_.sameAs[i])];
     if (events_.finished) events_.finished(verdicts_);
     return;
   }
-  const int at = toSearch_[next_];
+  const int at = plan_.toSearch[next_];
   const std::vector<Move> before(moves_.begin(), moves_.begin() + at);
   ReviewEngine::Callbacks callbacks;
   callbacks.done = [this](const PositionVerdict& verdict) { searched(verdict); };
@@ -71,8 +78,8 @@ void GameReviewer::searchNext() {
 }
 
 void GameReviewer::searched(const PositionVerdict& verdict) {
-  if (!running_ || next_ >= toSearch_.size()) return;
-  verdicts_[std::size_t(toSearch_[next_])] = verdict;
+  if (!running_ || next_ >= plan_.toSearch.size()) return;
+  verdicts_[std::size_t(plan_.toSearch[next_])] = verdict;
   ++next_;
   report();
   searchNext();
@@ -82,7 +89,7 @@ void GameReviewer::report() {
   if (!events_.progress) return;
   ReviewProgress progress;
   progress.done = int(next_);
-  progress.total = int(toSearch_.size());
+  progress.total = int(plan_.toSearch.size());
   progress.elapsedMs = now_() - startedMs_;
   if (progress.done > 0) progress.remainingMs = progress.elapsedMs * (progress.total - progress.done) / progress.done;
   events_.progress(progress);

@@ -24,6 +24,15 @@ struct ReviewProgress {
   std::int64_t remainingMs = -1; // an estimate from the searches so far; -1 before the first
 };
 
+// The searches a review of `moves` from `start` makes: one per position
+// with moves, a position that comes again searched once.
+struct ReviewPlan {
+  std::vector<int> sameAs;            // for each position, the first one like it
+  std::vector<int> toSearch;          // positions to search, in order
+  std::vector<PositionVerdict> ended; // the verdicts of positions without moves (others empty)
+};
+ReviewPlan PlanReview(const Position& start, const std::vector<Move>& moves);
+
 class GameReviewer {
 public:
   struct Events {
@@ -57,9 +66,8 @@ private:
   std::vector<Move> moves_;
   ReviewLimits limits_;
   std::vector<PositionVerdict> verdicts_;
-  std::vector<int> sameAs_;   // for each position, the first one with its key
-  std::vector<int> toSearch_; // positions to search, in order
-  std::size_t next_ = 0;      // into toSearch_
+  ReviewPlan plan_;
+  std::size_t next_ = 0; // into plan_.toSearch
   std::int64_t startedMs_ = 0;
   bool running_ = false;
 };

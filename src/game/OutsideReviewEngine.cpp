@@ -47,7 +47,6 @@ void OutsideReviewEngine::evaluate(const Position& start, const std::vector<Move
   if (player_.failed()) return; // its fault has been reported
   if (!launched_) {
     launched_ = true;
-    player_.newGame();
     if (!player_.launch(launcher_)) return;
   }
   player_.cancel();
@@ -61,6 +60,11 @@ void OutsideReviewEngine::evaluate(const Position& start, const std::vector<Move
     go.depth = limits.depth > 0 ? limits.depth : ReviewLimits::DEFAULT_DEPTH;
   }
   player_.search(start, moves, go, {{"MultiPV", "1"}});
+}
+
+void OutsideReviewEngine::newGame() {
+  cancel();
+  player_.newGame();
 }
 
 void OutsideReviewEngine::cancel() {

@@ -24,6 +24,7 @@ public:
   void evaluate(const Position& start, const std::vector<Move>& moves, const ReviewLimits& limits,
                 Callbacks callbacks) override;
   void cancel() override;
+  void newGame() override;
 
   const std::string& name() const { return player_.name(); }
 

@@ -37,6 +37,10 @@ public:
                         Callbacks callbacks) = 0;
   // Drops the running search: its verdict never comes.
   virtual void cancel() = 0;
+  // Before the first search of another game: what the engine learnt of the
+  // last one is forgotten, so that a game's review never depends on the games
+  // reviewed before it.
+  virtual void newGame() = 0;
 };
 
 } // namespace tarn

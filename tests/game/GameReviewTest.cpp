@@ -60,6 +60,7 @@ public:
     });
   }
   void cancel() override { ++generation_; }
+  void newGame() override {}
 
   std::vector<Key> searched;
 
