@@ -222,6 +222,10 @@ ProfilePreferences ProfilePreferences::load(const ProfileStore& store) {
                    PlayerSettings::MAX_CLOCK_INCREMENT);
   }
   preferences.analysisEngine = store.readString(PREFERENCES_SECTION, "Analysis Engine", "");
+  preferences.reviewMoveTimeMs =
+      std::clamp(read.integer(PREFERENCES_SECTION, "Review Time", 1000), 0, MAX_REVIEW_MOVE_TIME_MS);
+  preferences.reviewDepth = std::clamp(read.integer(PREFERENCES_SECTION, "Review Depth", 16), 0, MAX_REVIEW_DEPTH);
+  if (preferences.reviewMoveTimeMs == 0 && preferences.reviewDepth == 0) preferences.reviewDepth = 16;
   return preferences;
 }
 
@@ -273,6 +277,8 @@ void ProfilePreferences::save(ProfileStore& store) const {
     write.integer(PREFERENCES_SECTION, (prefix + " Clock Increment").c_str(), clockIncrements[side]);
   }
   store.writeString(PREFERENCES_SECTION, "Analysis Engine", analysisEngine);
+  write.integer(PREFERENCES_SECTION, "Review Time", reviewMoveTimeMs);
+  write.integer(PREFERENCES_SECTION, "Review Depth", reviewDepth);
 }
 
 std::array<std::int32_t, ProfilePreferences::ADVANCED_OPTION_COUNT> ProfilePreferences::advancedOptions() const {

@@ -116,6 +116,12 @@ struct ProfilePreferences {
   std::array<std::int32_t, 2> clockIncrements{3, 3};
   // The Analysis pane's engine: an outside engine's listed name, or empty for Tarn.
   std::string analysisEngine;
+  // Analysis > Review game: each position's search, whichever limit comes first
+  // (milliseconds, plies; 0 for no limit of that kind, but never both).
+  std::int32_t reviewMoveTimeMs = 1000;
+  std::int32_t reviewDepth = 16;
+  static constexpr std::int32_t MAX_REVIEW_MOVE_TIME_MS = 600000;
+  static constexpr std::int32_t MAX_REVIEW_DEPTH = 60;
 
   // Reads every value from the profile; a missing or unreadable entry gives its default.
   static ProfilePreferences load(const ProfileStore& store);

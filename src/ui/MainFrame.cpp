@@ -7,10 +7,12 @@
 #include "board/MoveGeneration.h"
 #include "board/Notation.h"
 #include "game/Analyser.h"
+#include "game/BuiltInReviewEngine.h"
 #include "game/DrawnMarks.h"
 #include "game/GameFileLoader.h"
 #include "game/GameFileSaver.h"
 #include "game/OutsideAnalyser.h"
+#include "game/OutsideReviewEngine.h"
 #include "platform/FilePaths.h"
 #include "ui/AboutDialog.h"
 #include "ui/AnalysisPane.h"
@@ -20,6 +22,7 @@
 #include "ui/EnginesDialog.h"
 #include "ui/EvaluationBar.h"
 #include "ui/GameClipboard.h"
+#include "ui/GameReviewDock.h"
 #include "ui/HintSearch.h"
 #include "ui/MoveEntry.h"
 #include "ui/MoveEntryBox.h"
@@ -31,6 +34,7 @@
 #include "ui/PromotionDialog.h"
 #include "ui/QtTaskPoster.h"
 #include "ui/RecentFiles.h"
+#include "ui/ReviewLimitsDialog.h"
 #include "ui/ShortcutsDialog.h"
 #include "ui/VisualSettingsDialog.h"
 #include "ui/WindowDisplay.h"
@@ -183,6 +187,7 @@ MainFrame::MainFrame(ProgramState& state, QWidget* parent)
   buildMoveList();
   buildMoveEntry();
   buildAnalysis();
+  buildReview();
   buildMenus();
   addNavigationKeys();
 
@@ -208,7 +213,8 @@ void MainFrame::showEvent(QShowEvent* event) {
 }
 
 MainFrame::~MainFrame() {
-  // The analysis reports to the window: it stops first.
+  // The analysis and the review report to the window: they stop first.
+  review_.reset();
   analyser_.reset();
   // The controller stops its search and waits for the worker; the display and
   // the poster it uses go after it.
@@ -283,6 +289,14 @@ void MainFrame::buildMenus() {
   actions_.at(Command::AnalysisArrows)->setChecked(state_.preferences.showAnalysisArrows != 0);
   actions_.at(Command::EvaluationBar)->setCheckable(true);
   actions_.at(Command::EvaluationBar)->setChecked(state_.preferences.showEvaluationBar != 0);
+  actions_.at(Command::EvaluationGraph)->setCheckable(true);
+  actions_.at(Command::EvaluationGraph)->setChecked(review_->shown());
+  auto* mistakeSides = new QActionGroup(this);
+  for (const Command sides : {Command::MistakesOfBoth, Command::MistakesOfWhite, Command::MistakesOfBlack}) {
+    actions_.at(sides)->setCheckable(true);
+    mistakeSides->addAction(actions_.at(sides));
+  }
+  actions_.at(Command::MistakesOfBoth)->setChecked(true);
   refreshClockMenu();
   rebuildRecentFiles();
 }
@@ -417,6 +431,20 @@ void MainFrame::run(Command command) {
     state_.preferences.showEvaluationBar = state_.preferences.showEvaluationBar ? 0 : 1;
     item->setChecked(state_.preferences.showEvaluationBar != 0);
     refreshEvaluationBar();
+    break;
+  case Command::ReviewGame: reviewGame(); break;
+  case Command::NextMistake:
+  case Command::PreviousMistake:
+    if (!review_->stepToMistake(command == Command::NextMistake))
+      messagePane_->setText(command == Command::NextMistake ? tr("No marked move after this one")
+                                                            : tr("No marked move before this one"));
+    break;
+  case Command::MistakesOfBoth: review_->setMistakeSides(MistakeSides::Both); break;
+  case Command::MistakesOfWhite: review_->setMistakeSides(MistakeSides::White); break;
+  case Command::MistakesOfBlack: review_->setMistakeSides(MistakeSides::Black); break;
+  case Command::EvaluationGraph:
+    review_->setShown(!review_->shown());
+    item->setChecked(review_->shown());
     break;
   }
 }
@@ -681,6 +709,7 @@ void MainFrame::refreshMoveList() {
   if (!controller_ || !moveList_) return;
   moveList_->showGame(controller_->gameLog());
   if (navigation_) navigation_->showPlace(controller_->gameLog().index(), controller_->gameLog().count());
+  if (review_) review_->refresh();
   gameChanged();
 }
 
@@ -849,6 +878,46 @@ void MainFrame::setAnalysing(bool on) {
   controller_->SetAnalysing(on);
   refreshEvaluationBar();
   if (on) analysisFollowsBoard();
+}
+
+// The review's pane is a dock under the board, shown while a review runs and for a reviewed game.
+void MainFrame::buildReview() {
+  GameReviewDock::Services services;
+  services.window = this;
+  services.controller = controller_.get();
+  services.poster = poster_.get();
+  services.makeEngine = [this]() -> std::unique_ptr<ReviewEngine> {
+    const std::string& name = state_.preferences.analysisEngine;
+    if (name.empty())
+      return std::make_unique<BuiltInReviewEngine>(*poster_, state_.preferences.engineTuning(),
+                                                   state_.settings.hashTableSize);
+    return std::make_unique<OutsideReviewEngine>(*poster_, listedEngines(), name);
+  };
+  services.inBook = [this](const Position& position, const Move& move) {
+    return state_.book && state_.book->HasMove(position, move);
+  };
+  services.gameEdited = [this] { refreshMoveList(); };
+  services.warn = [this](const std::string& text) {
+    display_->messageBox(text, "Tarn", MessageButtons::Ok, MessageIcon::Warning);
+  };
+  review_ = std::make_unique<GameReviewDock>(std::move(services));
+  // Under the Move box, as wide as the board.
+  splitDockWidget(moveEntryDock_, review_->dock(), Qt::Vertical);
+  chooseReviewLimits = [this](const ReviewLimits& initial) {
+    HeldTasks held(*poster_);
+    const std::string& engine = state_.preferences.analysisEngine;
+    return askReviewLimits(this, initial, engine.empty() ? tr("Tarn") : QString::fromStdString(engine));
+  };
+  review_->refresh();
+}
+
+void MainFrame::reviewGame() {
+  ReviewLimits initial{state_.preferences.reviewMoveTimeMs, state_.preferences.reviewDepth};
+  const std::optional<ReviewLimits> limits = chooseReviewLimits(initial);
+  if (!limits) return;
+  state_.preferences.reviewMoveTimeMs = limits->moveTimeMs;
+  state_.preferences.reviewDepth = limits->depth;
+  review_->start(*limits);
 }
 
 EngineLauncher MainFrame::listedEngines() {

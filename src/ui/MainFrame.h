@@ -6,6 +6,7 @@
 // workers reach it only through the task poster.
 
 #include "game/GameController.h"
+#include "game/ReviewEngine.h"
 #include "ui/MenuTable.h"
 
 #include <QColor>
@@ -32,6 +33,7 @@ class PositionAnalyser;
 class AnalysisPane;
 class BoardView;
 class EvaluationBar;
+class GameReviewDock;
 class HintSearch;
 class MoveEntryBox;
 class MoveListView;
@@ -66,6 +68,8 @@ public:
   enum class ExistingFileAnswer { Replace, AddGame, Cancel };
   std::function<ExistingFileAnswer(const QString& path)> askExistingFile;
   std::function<bool()> askRestore; // restore the game a crash left behind?
+  // Analysis > Review game asks for each position's limits; none: cancelled. The dialog by default.
+  std::function<std::optional<ReviewLimits>(const ReviewLimits& initial)> chooseReviewLimits;
 
   // File > Open with the path chosen (also a path named on the command
   // line): loads the game or position and shows it. True when loaded.
@@ -118,6 +122,8 @@ public:
   AnalysisPane& analysisPane() { return *analysisPane_; }
   QDockWidget* analysisDock() const { return analysisDock_; }
   EvaluationBar& evaluationBar() { return *evaluationBar_; }
+  // Analysis > Review game and the "Evaluation graph" pane.
+  GameReviewDock& gameReview() { return *review_; }
   // Plays moves of an analysis line from the position of the report with
   // `generation` (see AnalysisReport), as the person's moves; nothing when
   // that position is no longer on the board. Returns the moves played.
@@ -159,6 +165,8 @@ private:
   void showAnalysis(const AnalysisReport& report);
   void refreshAnalysisArrows();
   void refreshEvaluationBar();
+  void buildReview();
+  void reviewGame();
   void refreshTitle();
   void refreshMoveList();
   void addNavigationKeys();
@@ -202,6 +210,7 @@ private:
   std::string analysedFen_;                    // of the position the analysis runs on
   std::vector<Move> analysisFirstMoves_;       // of the lines shown, best first
   bool playingAnalysisLine_ = false;           // the board follows a line's moves: one analysis at the end
+  std::unique_ptr<GameReviewDock> review_;     // stopped in the destructor, before the poster goes
   QTimer* countdownTimer_ = nullptr;           // the game's clocks: flag falls, Tarn's deadline, the tenths shown
 };
 

@@ -52,6 +52,13 @@ enum class Command {
   OfferDraw,
   ClaimDraw,
   Engines,
+  ReviewGame,
+  NextMistake,
+  PreviousMistake,
+  MistakesOfBoth,
+  MistakesOfWhite,
+  MistakesOfBlack,
+  EvaluationGraph,
 };
 
 // The Lines item of `lines` engine lines (1 to 5), and back.
@@ -74,7 +81,7 @@ struct MenuItem {
 
 // The menus in the order of the menu bar. "View" has no mnemonic: Alt+V belongs to "Visual...";
 // nor has "Edit": Alt+E belongs to "Chess engine..."; nor has "Analysis", whose letters those two keys share.
-inline constexpr std::array<MenuItem, 41> MENU_ITEMS{{
+inline constexpr std::array<MenuItem, 48> MENU_ITEMS{{
     {Command::NewGame, "&File", "", "&New game", "Ctrl+N", "Start a new game", true, false},
     {Command::OpenGame, "&File", "", "&Open game...", "Ctrl+O", "Open an existing game from disk", true, false},
     {Command::SaveGame, "&File", "", "&Save game", "Ctrl+S", "Save the current game to disk", true, false},
@@ -112,6 +119,18 @@ inline constexpr std::array<MenuItem, 41> MENU_ITEMS{{
     {Command::AnalysisLines5, "Analysis", "Lines", "&5", "", "Show the engine's five best lines", true, false},
     {Command::AnalysisArrows, "Analysis", "", "Show A&rrows", "",
      "Draw the first move of each analysis line on the board, the best one boldest", true, false},
+    {Command::ReviewGame, "Analysis", "", "&Review game...", "Ctrl+Shift+R",
+     "Let the engine judge every move of the game, mark its mistakes and give each player's accuracy", true, true},
+    {Command::NextMistake, "Analysis", "", "&Next mistake", "Ctrl+Shift+N",
+     "Go to the next move marked as an inaccuracy, a mistake or a blunder", true, false},
+    {Command::PreviousMistake, "Analysis", "", "&Previous mistake", "Ctrl+Shift+P",
+     "Go to the previous move marked as an inaccuracy, a mistake or a blunder", true, false},
+    {Command::MistakesOfBoth, "Analysis", "Mistakes of", "&Both sides", "",
+     "Next and Previous mistake step to the marked moves of both sides", true, false},
+    {Command::MistakesOfWhite, "Analysis", "Mistakes of", "&White", "",
+     "Next and Previous mistake step to White's marked moves only", true, false},
+    {Command::MistakesOfBlack, "Analysis", "Mistakes of", "B&lack", "",
+     "Next and Previous mistake step to Black's marked moves only", true, false},
     {Command::StatusBar, "View", "", "&Status Bar", "", "Show or hide the status bar", true, false},
     {Command::MoveList, "View", "", "&Move List", "", "Show or hide the list of the game's moves", true, false},
     {Command::MoveEntry, "View", "", "Move &Entry", "", "Show or hide the box under the board for typing moves", true,
@@ -122,6 +141,8 @@ inline constexpr std::array<MenuItem, 41> MENU_ITEMS{{
      "Mark the last move, a check and the squares a picked-up piece can reach", true, false},
     {Command::EvaluationBar, "View", "", "E&valuation Bar", "",
      "Show beside the board, while analysing, a bar of who is better", true, false},
+    {Command::EvaluationGraph, "View", "", "Evaluation &Graph", "",
+     "Show under the board the graph of a reviewed game's evaluation, with each player's accuracy", true, false},
     {Command::VisualSettings, "Settings", "", "Visual...", "Alt+V", "Browse/edit visual settings", true, false},
     {Command::EngineSettings, "Settings", "", "Chess engine...", "Alt+E", "Browse/edit chess engine settings", true,
      false},

@@ -1,6 +1,7 @@
 #include "ui/MoveListRows.h"
 
 #include "game/DrawnMarks.h"
+#include "game/EvalComment.h"
 
 namespace tarn {
 
@@ -15,7 +16,7 @@ MoveListCell::State stateOf(const GameLog& log, const GameNode& node) {
 
 // A comment as people read it: the arrows and circles kept in it show on the board instead.
 std::string shownComment(const std::string& comment) {
-  return comment.empty() ? comment : CommentWithMarks(comment, DrawnMarks());
+  return comment.empty() ? comment : CommentWithEval(CommentWithMarks(comment, DrawnMarks()), "");
 }
 
 std::string markedText(const GameNode& node) { return node.record.text + std::string(MoveMarkText(node.moveMark())); }

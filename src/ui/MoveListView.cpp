@@ -1,4 +1,6 @@
 #include "ui/MoveListView.h"
+#include "game/ReviewAnnotations.h"
+#include "ui/JudgementColors.h"
 
 #include "ui/QtTaskPoster.h"
 
@@ -143,6 +145,14 @@ QTableWidgetItem* MoveListView::moveItem(const MoveListCell& cell) const {
   case MoveListCell::OFF_LINE:
   case MoveListCell::PLAYED:
   case MoveListCell::EMPTY_CELL: break;
+  }
+  // An inaccuracy, a mistake or a blunder shows in its mark's colour, in bold, wherever the board is.
+  const MoveJudgement judged = cell.node ? JudgementOfMark(cell.node->moveMark()) : MoveJudgement::None;
+  if (judged != MoveJudgement::None && cell.state != MoveListCell::CURRENT) {
+    QFont bold = font();
+    bold.setBold(true);
+    item->setFont(bold);
+    item->setForeground(JudgementColor(judged));
   }
   return item;
 }

@@ -15,6 +15,7 @@
 namespace tarn {
 
 namespace {
+constexpr int GRAPH_LEAST_HEIGHT = 110;
 
 constexpr std::int64_t MS_PER_SECOND = 1000;
 constexpr std::int64_t SECONDS_PER_MINUTE = 60;
@@ -96,6 +97,7 @@ ReviewPane::ReviewPane(QWidget* parent) : QWidget(parent) {
   summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   graph_ = new EvaluationGraph;
+  graph_->setMinimumHeight(GRAPH_LEAST_HEIGHT); // the curve stays readable when the window is small
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);

@@ -100,6 +100,8 @@ TEST(ProfilePreferences, EmptyProfileLoadsTheDefaultsAndSavesEveryEntry) {
                            integer("Preferences", "Black Clock Minutes", 5),
                            integer("Preferences", "Black Clock Increment", 3),
                            text("Preferences", "Analysis Engine", ""),
+                           integer("Preferences", "Review Time", 1000),
+                           integer("Preferences", "Review Depth", 16),
                        });
 }
 
@@ -212,6 +214,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {text("Primary Time Control", "Seconds", "99999999999")},
                     [](const ProfilePreferences& p) { EXPECT_EQ(p.primaryTimeControl.value0, 2147483600); },
                     {text("Primary Time Control", "Seconds", "21474836")},
+                    {}},
+        ProfileCase{"ReviewLimitsStayInRangeAndNeverBothNone",
+                    {integer("Preferences", "Review Time", -5), integer("Preferences", "Review Depth", 0)},
+                    [](const ProfilePreferences& p) {
+                      EXPECT_EQ(p.reviewMoveTimeMs, 0);
+                      EXPECT_EQ(p.reviewDepth, 16) << "a review needs one limit";
+                    },
+                    {integer("Preferences", "Review Time", 0), integer("Preferences", "Review Depth", 16)},
                     {}},
         ProfileCase{"Colors",
                     {text("Colors", "light", "FF00aa"), text("Colors", "dark", "not a colour")},
