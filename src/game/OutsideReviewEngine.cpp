@@ -29,6 +29,7 @@ OutsideEnginePlayer::Events OutsideReviewEngine::events() {
         });
   };
   events.fault = [this, owner](const std::string& text) {
+    fault_ = text;
     poster_.post([alive = owner(), text] {
       auto engine = alive.lock();
       if (!engine) return;
@@ -44,7 +45,16 @@ void OutsideReviewEngine::evaluate(const Position& start, const std::vector<Move
   callbacks_ = std::move(callbacks);
   ++generation_;
   lastLine_ = AnalysisLine();
-  if (player_.failed()) return; // its fault has been reported
+  if (player_.failed()) {
+    // Its fault was reported to the search it ended; a later search learns it at once.
+    poster_.post([alive = std::weak_ptr<OutsideReviewEngine*>(self_), generation = generation_] {
+      auto engine = alive.lock();
+      if (!engine || (*engine)->generation_ != generation) return;
+      const Callbacks callbacks = (*engine)->callbacks_;
+      if (callbacks.failed) callbacks.failed((*engine)->fault_);
+    });
+    return;
+  }
   if (!launched_) {
     launched_ = true;
     if (!player_.launch(launcher_)) return;

@@ -36,6 +36,7 @@ private:
   std::shared_ptr<OutsideReviewEngine*> self_; // posted work after the engine has gone does nothing
   Callbacks callbacks_;
   AnalysisLine lastLine_; // the running search's main line
+  std::string fault_;     // what ended the engine
   std::uint64_t generation_ = 0;
   bool launched_ = false;
   OutsideEnginePlayer player_;

@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -204,7 +205,7 @@ TEST(EvaluationGraph, KeysStepThroughTheGameAndStopAtTheEnds) {
   showShortGame(graph);
   graph.setCurrentPly(2);
   for (const auto& step : steps) {
-    SCOPED_TRACE(QTest::toString(step.key));
+    SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
     QSignalSpy chosen(&graph, &EvaluationGraph::plyChosen);
     QTest::keyClick(&graph, step.key);
     EXPECT_EQ(graph.currentPly(), step.ply);
