@@ -58,7 +58,6 @@ constexpr long long LONGEST_SECONDS = 3600;
 constexpr std::uint32_t STOP_CHECK_MS = 100;
 constexpr auto PROGRESS_PERIOD = std::chrono::milliseconds(250);
 constexpr int BAR_WIDTH = 24;
-constexpr const char* OUTSIDE_ENGINE_NAME = "engine";
 
 std::atomic<bool> interrupted{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
@@ -172,6 +171,12 @@ std::vector<SourceGame> readGames(const std::string& bytes, std::string& preface
   return games;
 }
 
+// What faults call the engine until it says its own name: its program's file name.
+std::string engineName(const std::string& command) {
+  const std::vector<std::string> words = SplitEngineCommand(command);
+  return words.empty() ? command : fs::path(words.front()).filename().string();
+}
+
 std::string sideSummary(const char* side, const SideReview& review) {
   char accuracy[16];
   std::snprintf(accuracy, sizeof accuracy, "%.0f%%", review.accuracy);
@@ -194,7 +199,7 @@ public:
       engine = std::make_unique<BuiltInReviewEngine>(queue, EngineTuning{}, IniSettings{}.hashTableSize);
     else
       engine = std::make_unique<OutsideReviewEngine>(queue, ChildEngineLauncher(options_.engine, queue),
-                                                     OUTSIDE_ENGINE_NAME);
+                                                     engineName(options_.engine));
     const fs::path bookFolder = programFolders().book;
     OpeningBook book(bookFolder.empty() ? fs::current_path() : bookFolder, [](const std::string&) {});
     const auto inBook = [&book](const Position& position, const Move& move) { return book.HasMove(position, move); };
