@@ -4,12 +4,14 @@
 # and the ratio of the medians. The two outputs must be the same file: the
 # jobs share nothing that changes a review.
 # usage: bench/annotate-jobs.sh [TARN_CLI] [GAMES.pgn] [RUNS]
+# The games default to the first four of a public sample (about 110 positions).
 set -euo pipefail
 cli=${1:-build/release/tarn-cli}
-games=${2:-data/pgn/python-chess-tests/kasparov-deep-blue-1997.pgn}
 runs=${3:-3}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+games=${2:-$out/sample.pgn}
+[ -n "${2:-}" ] || awk '/^\[Event /{n++} n>=1 && n<=4' data/pgn/lichess-cc0/lichess-2013-01-sample.pgn >"$games"
 
 # The rate tarn-cli reports on its last line: "... (12.3 positions a second, 2 jobs)".
 rate() {

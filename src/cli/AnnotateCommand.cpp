@@ -190,6 +190,10 @@ public:
   AnnotationRun(const Options& options, std::vector<SourceGame>& games)
       : options_(options), games_(games), results_(games.size()), jobProgress_(std::size_t(options.jobs)) {
     for (auto& done : jobProgress_) done.store(0);
+    // The longest reviews go first, so that no job is left with a long one when the others are done.
+    for (std::size_t i = 0; i < games.size(); ++i) order_.push_back(i);
+    std::stable_sort(order_.begin(), order_.end(),
+                     [&games](std::size_t a, std::size_t b) { return games[a].searches > games[b].searches; });
   }
 
   void job(int number) {
@@ -205,8 +209,9 @@ public:
     const auto inBook = [&book](const Position& position, const Move& move) { return book.HasMove(position, move); };
 
     for (;;) {
-      const std::size_t index = next_.fetch_add(1);
-      if (index >= games_.size() || stopping()) return;
+      const std::size_t turn = next_.fetch_add(1);
+      if (turn >= order_.size() || stopping()) return;
+      const std::size_t index = order_[turn];
       SourceGame& game = games_[index];
       ReviewedText result;
       if (!game.problem.empty()) {
@@ -252,6 +257,14 @@ public:
     while (from < results_.size() && results_[from].done) ready.push_back(from++);
     return ready;
   }
+  // Every game done from `from` on, in file order, gaps and all: what a stopped review has to write.
+  std::vector<std::size_t> doneFrom(std::size_t from) {
+    std::lock_guard lock(mutex_);
+    std::vector<std::size_t> done;
+    for (std::size_t i = from; i < results_.size(); ++i)
+      if (results_[i].done && results_[i].engineFault.empty()) done.push_back(i);
+    return done;
+  }
   ReviewedText take(std::size_t index) {
     std::lock_guard lock(mutex_);
     return std::move(results_[index]);
@@ -286,7 +299,8 @@ private:
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<ReviewedText> results_;
-  std::atomic<std::size_t> next_{0};
+  std::vector<std::size_t> order_;            // of the games' reviews
+  std::atomic<std::size_t> next_{0};          // into order_
   std::vector<std::atomic<int>> jobProgress_; // positions searched in each job's running game
   std::atomic<int> searchedInDoneGames_{0};
   std::atomic<int> gamesDone_{0};
@@ -391,7 +405,7 @@ int run(const std::vector<std::string>& args) {
   for (int number = 0; number < jobCount; ++number)
     jobs.emplace_back([&annotation, number] { annotation.job(number); });
 
-  std::size_t written = 0;
+  std::size_t written = 0; // games written; while running, every game before the next in file order
   bool writeFailed = false;
   std::string engineFault;
   // Writes the games done in file order from the first not yet written; false once the engine has failed.
@@ -421,14 +435,20 @@ int run(const std::vector<std::string>& args) {
   for (std::thread& job : jobs) job.join();
   sigaction(SIGINT, &before, nullptr);
   if (terminal) std::cerr << "\r\033[K";
-  // Games the jobs ended meanwhile.
-  if (engineFault.empty() && !writeFailed) writeReady(std::chrono::milliseconds(0));
+  // Games the jobs ended meanwhile, and after a stop those done beyond a game not done.
+  if (!writeFailed)
+    for (const std::size_t index : annotation.doneFrom(written)) {
+      const ReviewedText result = annotation.take(index);
+      if (!output.write(result.text)) writeFailed = true;
+      ++written;
+      std::cerr << "annotate: " << result.summary << '\n';
+    }
 
   const bool committed = !writeFailed && output.commit();
   const double seconds = secondsSoFar();
   const int positions = annotation.positionsDone();
   char rate[64];
-  std::snprintf(rate, sizeof rate, "%.1f", seconds > 0 ? positions / seconds : 0.0);
+  std::snprintf(rate, sizeof rate, "%.2f", seconds > 0 ? positions / seconds : 0.0);
   std::cerr << "annotate: " << written << " of " << games.size() << " games, " << positions << " positions in "
             << clockText(seconds) << " (" << rate << " positions a second, " << jobCount << " jobs)\n";
   if (!committed) {

@@ -127,25 +127,26 @@ TEST(AnnotateCommand, BadArgumentsAreRefused) {
 
 TEST(AnnotateCommand, CtrlCLeavesAValidFileWithTheGamesDone) {
   TempFolder folder;
-  // A one-move game, done in two searches, then a long one.
-  std::string games = "[Event \"Short\"]\n\n1. e4 *\n\n[Event \"Long\"]\n\n";
+  // Two short games, done in five searches by one job while the other takes the long one.
+  std::string games = "[Event \"Short\"]\n\n1. e4 e5 *\n\n[Event \"Shorter\"]\n\n1. d4 *\n\n[Event \"Long\"]\n\n";
   for (const char* move : {"1. d4 d5", "2. c4 e6", "3. Nc3 Nf6", "4. Bg5 Be7", "5. e3 O-O", "6. Nf3 h6"})
     games += std::string(move) + " ";
   writeFile(folder / "in.pgn", games + "*\n");
   const std::filesystem::path errFile = folder / "err.txt";
   const pid_t pid = startAnnotate(
-      {(folder / "in.pgn").string(), "--out", (folder / "out.pgn").string(), "--time", "1", "--jobs", "1"}, errFile);
+      {(folder / "in.pgn").string(), "--out", (folder / "out.pgn").string(), "--time", "1", "--jobs", "2"}, errFile);
   ASSERT_GT(pid, 0);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (readFile(errFile).find("game 1") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+  while (readFile(errFile).find("game 2") == std::string::npos && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_NE(readFile(errFile).find("game 1"), std::string::npos) << readFile(errFile);
+  ASSERT_NE(readFile(errFile).find("game 2"), std::string::npos) << readFile(errFile);
   kill(pid, SIGINT);
   EXPECT_EQ(exitStatus(pid), 130) << readFile(errFile);
 
   const std::string written = readFile(folder / "out.pgn");
-  EXPECT_EQ(occurrences(written, "[Event "), 1u) << written;
+  EXPECT_EQ(occurrences(written, "[Event "), 2u) << written;
   EXPECT_NE(written.find("1. e4 {[%eval "), std::string::npos) << written;
+  EXPECT_NE(written.find("1. d4 {[%eval "), std::string::npos) << written;
   EXPECT_EQ(written.find("Long"), std::string::npos) << written;
   EXPECT_NE(readFile(errFile).find("stopped"), std::string::npos);
   for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
