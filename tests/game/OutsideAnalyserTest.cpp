@@ -4,6 +4,7 @@
 
 #include "game/OutsideAnalyser.h"
 
+#include "ScriptedEngineHost.h"
 #include "board/EngineMoveText.h"
 #include "board/Fen.h"
 
@@ -17,27 +18,13 @@ namespace {
 
 // Answers "go infinite" with two ranked lines for the position it was given,
 // and "stop" with a best move; or crashes at "go" when told to.
-class AnalysisHost final : public EngineHost {
+class AnalysisHost final : public test::ScriptedEngineHost {
 public:
   AnalysisHost(EventQueue& queue, bool crash, std::vector<std::string>& sent, UciEngineClient::Callbacks callbacks)
-      : queue_(queue), crash_(crash), sent_(sent), client_("Analyst", [&] {
-          callbacks.send = [this](const std::string& line) { heard(line); };
-          return callbacks;
-        }()) {}
-  ~AnalysisHost() override { *alive_ = false; }
-  void start() override { client_.start(0); }
-  void kill() override {}
-  UciEngineClient& client() override { return client_; }
-  std::int64_t now() const override { return 0; }
+      : ScriptedEngineHost(queue, "Analyst", std::move(callbacks)), crash_(crash), sent_(sent) {}
 
 private:
-  void reply(std::vector<std::string> lines) {
-    queue_.post([this, lines, alive = alive_] {
-      if (*alive)
-        for (const std::string& line : lines) client_.receive(line, 0);
-    });
-  }
-  void heard(const std::string& line) {
+  void heard(const std::string& line) override {
     sent_.push_back(line);
     if (line == "uci")
       reply({"option name MultiPV type spin default 1 min 1 max 500", "uciok"});
@@ -46,9 +33,7 @@ private:
     else if (line.rfind("position", 0) == 0)
       startPosition_ = line == "position startpos";
     else if (line == "go infinite" && crash_)
-      queue_.post([this, alive = alive_] {
-        if (*alive) client_.processEnded();
-      });
+      crash();
     else if (line == "go infinite")
       reply(startPosition_ ? std::vector<std::string>{"info depth 9 multipv 1 score cp 30 pv e2e4 e7e5",
                                                       "info depth 9 multipv 2 score cp 20 pv d2d4 d7d5"}
@@ -57,12 +42,9 @@ private:
       reply({startPosition_ ? "bestmove e2e4" : "bestmove e7e5"});
   }
 
-  EventQueue& queue_;
   bool crash_;
   std::vector<std::string>& sent_;
-  UciEngineClient client_;
   bool startPosition_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 class OutsideAnalyserTest : public ::testing::Test {

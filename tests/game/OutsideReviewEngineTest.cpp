@@ -5,6 +5,7 @@
 
 #include "game/OutsideReviewEngine.h"
 
+#include "ScriptedEngineHost.h"
 #include "board/EngineMoveText.h"
 #include "board/MakeMove.h"
 #include "board/MoveGeneration.h"
@@ -22,27 +23,13 @@ namespace {
 // Answers each "go" with the first legal move of the position it was given,
 // scored by the number of moves played to reach it; or crashes at the
 // `crashAtGo`-th "go" (0: never).
-class ReviewingHost final : public EngineHost {
+class ReviewingHost final : public test::ScriptedEngineHost {
 public:
   ReviewingHost(EventQueue& queue, int crashAtGo, std::vector<std::string>& sent, UciEngineClient::Callbacks callbacks)
-      : queue_(queue), crashAtGo_(crashAtGo), sent_(sent), client_("Reviewer", [&] {
-          callbacks.send = [this](const std::string& line) { heard(line); };
-          return callbacks;
-        }()) {}
-  ~ReviewingHost() override { *alive_ = false; }
-  void start() override { client_.start(0); }
-  void kill() override {}
-  UciEngineClient& client() override { return client_; }
-  std::int64_t now() const override { return 0; }
+      : ScriptedEngineHost(queue, "Reviewer", std::move(callbacks)), crashAtGo_(crashAtGo), sent_(sent) {}
 
 private:
-  void reply(std::vector<std::string> lines) {
-    queue_.post([this, lines, alive = alive_] {
-      if (*alive)
-        for (const std::string& line : lines) client_.receive(line, 0);
-    });
-  }
-  void heard(const std::string& line) {
+  void heard(const std::string& line) override {
     sent_.push_back(line);
     if (line == "uci") {
       reply({"uciok"});
@@ -59,9 +46,7 @@ private:
           ++plies_;
         }
     } else if (line.rfind("go", 0) == 0 && ++goes_ == crashAtGo_) {
-      queue_.post([this, alive = alive_] {
-        if (*alive) client_.processEnded();
-      });
+      crash();
     } else if (line.rfind("go", 0) == 0) {
       Move legal[MAX_MOVES];
       GenerateLegalMoves(position_, legal);
@@ -70,14 +55,11 @@ private:
     }
   }
 
-  EventQueue& queue_;
   int crashAtGo_;
   std::vector<std::string>& sent_;
-  UciEngineClient client_;
   Position position_;
   int plies_ = 0;
   int goes_ = 0;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 struct ReviewRun {
