@@ -35,6 +35,7 @@
 #include "ui/QtTaskPoster.h"
 #include "ui/RecentFiles.h"
 #include "ui/ReviewLimitsDialog.h"
+#include "ui/SetupPositionDialog.h"
 #include "ui/ShortcutsDialog.h"
 #include "ui/VisualSettingsDialog.h"
 #include "ui/WindowDisplay.h"
@@ -152,6 +153,10 @@ MainFrame::MainFrame(ProgramState& state, QWidget* parent)
 
   chooseOpenPath = [this] { return askOpenPath(); };
   chooseSavePath = [this] { return askSavePath(); };
+  chooseSetup = [this](const PositionSetup& initial) {
+    HeldTasks held(*poster_);
+    return askPositionSetup(this, initial, view_->mainDrawer().lightColor(), view_->mainDrawer().darkColor());
+  };
   askSaveChanges = [this] {
     HeldTasks held(*poster_);
     QMessageBox box(QMessageBox::Question, WINDOW_TITLE, tr("Save changes to the game?"),
@@ -348,6 +353,7 @@ void MainFrame::run(Command command) {
   case Command::SaveGameAs: saveGame(true); break;
   case Command::CopyFen: copyFen(game, *QGuiApplication::clipboard()); break;
   case Command::CopyPgn: copyPgn(game, *QGuiApplication::clipboard()); break;
+  case Command::SetUpPosition: setUpPosition(); break;
   case Command::Paste:
     if (!confirmDiscard()) break;
     if (pasteGame(game, *QGuiApplication::clipboard())) gameFile_.clear();
@@ -909,6 +915,16 @@ void MainFrame::buildReview() {
     return askReviewLimits(this, initial, engine.empty() ? tr("Tarn") : QString::fromStdString(engine));
   };
   review_->refresh();
+}
+
+// The dialog opens on the position on the board; OK starts a new game from its position, as Paste does.
+void MainFrame::setUpPosition() {
+  const GameLog& log = controller_->gameLog();
+  const std::optional<PositionSetup> setup =
+      chooseSetup(SetupOf(controller_->position(), log.countersAfter(log.index())));
+  if (!setup || !confirmDiscard()) return;
+  if (OpenGameText(*controller_, SetupFen(*setup), "The position set up")) gameFile_.clear();
+  gameChanged();
 }
 
 void MainFrame::reviewGame() {

@@ -6,6 +6,7 @@
 // workers reach it only through the task poster.
 
 #include "game/GameController.h"
+#include "game/PositionSetup.h"
 #include "game/ReviewEngine.h"
 #include "ui/MenuTable.h"
 
@@ -70,6 +71,8 @@ public:
   std::function<bool()> askRestore; // restore the game a crash left behind?
   // Analysis > Review game asks for each position's limits; none: cancelled. The dialog by default.
   std::function<std::optional<ReviewLimits>(const ReviewLimits& initial)> chooseReviewLimits;
+  // Edit > Set up position asks for the position; none: cancelled. The dialog by default.
+  std::function<std::optional<PositionSetup>(const PositionSetup& initial)> chooseSetup;
 
   // File > Open with the path chosen (also a path named on the command
   // line): loads the game or position and shows it. True when loaded.
@@ -167,6 +170,7 @@ private:
   void refreshEvaluationBar();
   void buildReview();
   void reviewGame();
+  void setUpPosition();
   void refreshTitle();
   void refreshMoveList();
   void addNavigationKeys();

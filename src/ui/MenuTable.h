@@ -59,6 +59,7 @@ enum class Command {
   MistakesOfWhite,
   MistakesOfBlack,
   EvaluationGraph,
+  SetUpPosition,
 };
 
 // The Lines item of `lines` engine lines (1 to 5), and back.
@@ -81,7 +82,7 @@ struct MenuItem {
 
 // The menus in the order of the menu bar. "View" has no mnemonic: Alt+V belongs to "Visual...";
 // nor has "Edit": Alt+E belongs to "Chess engine..."; nor has "Analysis", whose letters those two keys share.
-inline constexpr std::array<MenuItem, 48> MENU_ITEMS{{
+inline constexpr std::array<MenuItem, 49> MENU_ITEMS{{
     {Command::NewGame, "&File", "", "&New game", "Ctrl+N", "Start a new game", true, false},
     {Command::OpenGame, "&File", "", "&Open game...", "Ctrl+O", "Open an existing game from disk", true, false},
     {Command::SaveGame, "&File", "", "&Save game", "Ctrl+S", "Save the current game to disk", true, false},
@@ -92,6 +93,8 @@ inline constexpr std::array<MenuItem, 48> MENU_ITEMS{{
     {Command::CopyPgn, "Edit", "", "Copy P&GN", "Ctrl+Shift+C", "Copy the whole game to the clipboard as PGN", true,
      false},
     {Command::Paste, "Edit", "", "&Paste", "Ctrl+V", "Set up a position or load a game from the clipboard", true, true},
+    {Command::SetUpPosition, "Edit", "", "Set &up position...", "Ctrl+E",
+     "Place the pieces of a position on a board of its own and play from there", true, false},
     {Command::SelectPlayers, "Play", "", "Select players...", "Ctrl+P", "Choose who plays black and white players",
      true, false},
     {Command::TakeBackLast, "Play", "Take back move", "Last", "Ctrl+T", "Take back the last move made", true, false},
