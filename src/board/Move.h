@@ -43,6 +43,10 @@ inline bool SameMove(const Move& a, const Move& b) {
   return a.from == b.from && a.to == b.to && a.promotion == b.promotion && a.moved == b.moved;
 }
 inline bool operator==(const Move& a, const Move& b) { return SameMove(a, b); }
+// The same move as a text names it: from, to and promotion; the piece moved is not compared.
+inline bool SameNamedMove(const Move& a, const Move& b) {
+  return a.from == b.from && a.to == b.to && a.promotion == b.promotion;
+}
 
 constexpr Move NO_MOVE = {NO_SQUARE, NO_SQUARE, NO_PIECE_TYPE, 0, 0, 0, 0, 0};
 

@@ -4,6 +4,7 @@
 #include "board/Notation.h"
 #include "engine/Searcher.h"
 #include "game/GameRules.h"
+#include "game/MoveJudgement.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,8 +16,6 @@ namespace {
 
 constexpr int SCORE_UNITS_PER_PAWN = 64;
 constexpr int CENTIPAWNS_PER_PAWN = 100;
-// The slope of the logistic curve from centipawns to a winning chance.
-constexpr double BAR_SLOPE = 0.00368208;
 
 // The score from White's side: the engine scores for the side to move.
 int whiteValue(int value, int sideToMove) { return sideToMove == WHITE ? value : -value; }
@@ -47,12 +46,7 @@ std::string WhiteScoreText(int value, int sideToMove) {
   return text;
 }
 
-double WhiteBarShare(int value, int sideToMove) {
-  const int white = whiteValue(value, sideToMove);
-  if (isMate(white)) return white > 0 ? 100.0 : 0.0;
-  const double centipawns = double(white) * CENTIPAWNS_PER_PAWN / SCORE_UNITS_PER_PAWN;
-  return 50.0 + 50.0 * (2.0 / (1.0 + std::exp(-BAR_SLOPE * centipawns)) - 1.0);
-}
+double WhiteBarShare(int value, int sideToMove) { return WinPercent(whiteValue(value, sideToMove)); }
 
 std::vector<NumberedMove> NumberedMoves(const Position& start, int moveNumber, const std::vector<Move>& moves) {
   Position position = start;

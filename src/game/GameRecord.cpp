@@ -12,8 +12,6 @@ namespace {
 
 constexpr std::array<std::string_view, MOVE_MARK_LAST + 1> MOVE_MARK_TEXTS = {"", "!", "?", "!!", "??", "!?", "?!"};
 
-bool sameMove(const Move& a, const Move& b) { return a.from == b.from && a.to == b.to && a.promotion == b.promotion; }
-
 std::size_t childIndex(const GameNode& node) {
   const auto& siblings = node.parent->children;
   for (std::size_t i = 0; i < siblings.size(); ++i)
@@ -89,7 +87,7 @@ void GameLog::AppendMove(Position& before, const Move& move, const std::string& 
     }
   } else {
     for (const auto& child : parent.children)
-      if (sameMove(child->record.move, move)) chosen = child.get();
+      if (SameNamedMove(child->record.move, move)) chosen = child.get();
   }
   if (!chosen) {
     auto node = std::make_unique<GameNode>();

@@ -21,9 +21,7 @@ Move OpeningBook::Probe(const Position& position, int style) {
 bool OpeningBook::HasMove(const Position& position, const Move& move) {
   if (!general.valid()) return false;
   for (const BookCandidate& candidate : general.Candidates(position, general.LookUp(position, 0)))
-    if (candidate.score > 0 && candidate.move.from == move.from && candidate.move.to == move.to &&
-        candidate.move.promotion == move.promotion)
-      return true;
+    if (candidate.score > 0 && SameNamedMove(candidate.move, move)) return true;
   return false;
 }
 

@@ -11,8 +11,6 @@ namespace tarn {
 
 namespace {
 
-bool sameMove(const Move& a, const Move& b) { return a.from == b.from && a.to == b.to && a.promotion == b.promotion; }
-
 bool hasMoves(Position position) { return CountLegalMoves(position) > 0; }
 
 // The legal move of the position that `move` names (an engine's line may hold anything), or NO_MOVE.
@@ -20,14 +18,14 @@ Move legalMove(Position position, const Move& move) {
   Move legal[MAX_MOVES];
   const int count = GenerateLegalMoves(position, legal);
   for (int i = 0; i < count; ++i)
-    if (sameMove(legal[i], move)) return legal[i];
+    if (SameNamedMove(legal[i], move)) return legal[i];
   return NO_MOVE;
 }
 
 // The continuation of `parent` that plays `move`, added when there is none.
 const GameNode& continuation(GameLog& log, const GameNode& parent, Position& before, const Move& move) {
   for (const auto& child : parent.children)
-    if (sameMove(child->record.move, move)) return *child;
+    if (SameNamedMove(child->record.move, move)) return *child;
   return log.AddMove(parent, before, move, MoveToSan(before, move));
 }
 
@@ -36,7 +34,7 @@ std::vector<Move> variationMoves(const Position& before, const PositionVerdict& 
   std::vector<Move> moves;
   if (verdict.best.isNull()) return moves;
   std::vector<Move> line = verdict.line;
-  if (line.empty() || !sameMove(line.front(), verdict.best)) line.assign(1, verdict.best);
+  if (line.empty() || !SameNamedMove(line.front(), verdict.best)) line.assign(1, verdict.best);
   Position position = before;
   for (const Move& named : line) {
     const Move move = legalMove(position, named);

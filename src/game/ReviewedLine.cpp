@@ -9,12 +9,6 @@
 
 namespace tarn {
 
-namespace {
-
-bool sameMove(const Move& a, const Move& b) { return a.from == b.from && a.to == b.to && a.promotion == b.promotion; }
-
-} // namespace
-
 PositionVerdict VerdictWithoutMoves(Position& position) {
   // Mated: the mate has been played, one ply ago.
   return {NO_MOVE, NotInCheck(position) ? 0 : -MATE};
@@ -32,7 +26,7 @@ std::vector<ReviewedPly> JudgeLine(const Position& start, const std::vector<Move
     ply.played = moves[i];
     ply.best = verdicts[i].best;
     ply.bestValue = verdicts[i].value;
-    ply.playedValue = sameMove(ply.played, ply.best) ? ply.bestValue : -verdicts[i + 1].value;
+    ply.playedValue = SameNamedMove(ply.played, ply.best) ? ply.bestValue : -verdicts[i + 1].value;
     ply.forced = CountLegalMoves(position) == 1;
     ply.fromBook = inBook && inBook(position, ply.played);
     ply.judgement = JudgeMove({ply.bestValue, ply.playedValue, ply.fromBook, ply.forced});

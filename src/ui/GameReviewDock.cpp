@@ -16,9 +16,7 @@ namespace tarn {
 namespace {
 
 bool sameMoves(const std::vector<Move>& a, const std::vector<Move>& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const Move& x, const Move& y) {
-           return x.from == y.from && x.to == y.to && x.promotion == y.promotion;
-         });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameNamedMove);
 }
 
 bool onMainLine(const GameNode& node) {
