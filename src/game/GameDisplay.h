@@ -12,11 +12,22 @@
 #include "settings/PlayerSettings.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <ios>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace tarn {
+
+// A game chosen from a file's list: the offset of its first tag (-1 when
+// none was chosen), its place in the list (from 1) and the games listed.
+struct ChosenGame {
+  std::streamoff offset = 0;
+  int number = 1;
+  int count = 0;
+};
 
 class GameDisplay {
 public:
@@ -78,6 +89,10 @@ public:
   // order, the first one selected: the index chosen, or -1 on Cancel. A
   // display without the dialog takes the first game.
   virtual int selectGame(const std::vector<std::string>& /*descriptions*/) { return 0; }
+  // The Select Game browser over the PGN file at path: the game chosen
+  // (offset -1 on Cancel), or nothing when this display has no browser; the
+  // file's games are then listed by the caller and offered to selectGame.
+  virtual std::optional<ChosenGame> browseGameFile(const std::filesystem::path& /*path*/) { return std::nullopt; }
 };
 
 } // namespace tarn

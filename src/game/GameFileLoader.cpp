@@ -23,13 +23,6 @@ void showMessage(GameDisplay& display, const std::string& text) {
   display.messageBox(text, MESSAGE_CAPTION, MessageButtons::Ok, MessageIcon::Warning);
 }
 
-// The games of a file and the one chosen: its offset (-1 on Cancel) and its place in the list.
-struct ChosenGame {
-  std::streamoff offset = 0;
-  int number = 1; // from 1
-  int count = 0;  // games listed
-};
-
 // The game to read: the one chosen in the dialog when the file holds
 // several, the only one, or the file's start.
 ChosenGame chooseGame(std::istream& in, GameDisplay& display) {
@@ -56,11 +49,15 @@ ChosenGame chooseGame(std::istream& in, GameDisplay& display) {
 }
 
 // source names where the text comes from in messages ("File game.pgn");
-// filePath is the game file, empty for pasted text (and then no players file is read).
+// filePath is the game file, empty for pasted text (and then no players file
+// is read). The game is `preset` when given; otherwise the person chooses it
+// in the display's browser, or in the Select Game list.
 bool loadPgn(GameController& controller, std::istream& in, const std::string& source,
-             const std::filesystem::path& filePath) {
+             const std::filesystem::path& filePath, const ChosenGame* preset = nullptr) {
   GameDisplay& display = controller.display();
-  const ChosenGame chosen = chooseGame(in, display);
+  std::optional<ChosenGame> browsed;
+  if (!preset && !filePath.empty()) browsed = display.browseGameFile(filePath);
+  const ChosenGame chosen = preset ? *preset : browsed ? *browsed : chooseGame(in, display);
   if (chosen.offset < 0) return false;
   const bool listed = chosen.count > 0;
 
@@ -141,6 +138,23 @@ bool startsWithFenPlacement(const std::string& text) {
 
 } // namespace
 
+namespace {
+
+bool openPgnFile(GameController& controller, const std::filesystem::path& path, const ChosenGame* preset) {
+  GameDisplay& display = controller.display();
+  const std::string pathText = path.string();
+  std::ifstream in;
+  std::error_code error;
+  if (!std::filesystem::is_directory(path, error)) in.open(path, std::ios::binary);
+  if (!in.is_open()) {
+    showMessage(display, "Can't open file \"" + pathText + "\".");
+    return false;
+  }
+  return loadPgn(controller, in, "File " + pathText, path, preset);
+}
+
+} // namespace
+
 bool LoadGameFile(GameController& controller, const std::filesystem::path& path) {
   GameDisplay& display = controller.display();
   const std::string pathText = path.string();
@@ -162,6 +176,13 @@ bool LoadGameFile(GameController& controller, const std::filesystem::path& path)
 
 bool OpenGameFile(GameController& controller, const std::filesystem::path& path) {
   if (!LoadGameFile(controller, path)) return false;
+  if (!controller.display().moveAnimationRunning()) controller.ReplayAll();
+  return true;
+}
+
+bool OpenGameInFile(GameController& controller, const std::filesystem::path& path, const ChosenGame& game) {
+  if (PathExtension(path.string()) != "pgn" || game.offset < 0) return false;
+  if (!openPgnFile(controller, path, &game)) return false;
   if (!controller.display().moveAnimationRunning()) controller.ReplayAll();
   return true;
 }

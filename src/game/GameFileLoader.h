@@ -26,6 +26,12 @@ bool LoadGameFile(GameController& controller, const std::filesystem::path& path)
 // the move animation is running). Returns what LoadGameFile returned.
 bool OpenGameFile(GameController& controller, const std::filesystem::path& path);
 
+// Opens the game of the PGN file at path that the browser's list chose
+// (Next game, Previous game): read as LoadGameFile reads it, without the
+// browser, then replayed as OpenGameFile does. False, after a message where
+// there is something to say, when the file cannot be read there.
+bool OpenGameInFile(GameController& controller, const std::filesystem::path& path, const ChosenGame& game);
+
 // Loads text as LoadGameFile loads a file: a position when the text's first
 // word is a FEN placement (eight ranks, seven "/"), otherwise PGN text. The
 // messages are the file's, with `source` where they name the file

@@ -226,6 +226,10 @@ ProfilePreferences ProfilePreferences::load(const ProfileStore& store) {
       std::clamp(read.integer(PREFERENCES_SECTION, "Review Time", 1000), 0, MAX_REVIEW_MOVE_TIME_MS);
   preferences.reviewDepth = std::clamp(read.integer(PREFERENCES_SECTION, "Review Depth", 16), 0, MAX_REVIEW_DEPTH);
   if (preferences.reviewMoveTimeMs == 0 && preferences.reviewDepth == 0) preferences.reviewDepth = 16;
+  preferences.gameListWidth =
+      std::clamp(read.integer(PREFERENCES_SECTION, "Game List Width", 0), 0, MAX_GAME_LIST_EXTENT);
+  preferences.gameListHeight =
+      std::clamp(read.integer(PREFERENCES_SECTION, "Game List Height", 0), 0, MAX_GAME_LIST_EXTENT);
   return preferences;
 }
 
@@ -279,6 +283,8 @@ void ProfilePreferences::save(ProfileStore& store) const {
   store.writeString(PREFERENCES_SECTION, "Analysis Engine", analysisEngine);
   write.integer(PREFERENCES_SECTION, "Review Time", reviewMoveTimeMs);
   write.integer(PREFERENCES_SECTION, "Review Depth", reviewDepth);
+  write.integer(PREFERENCES_SECTION, "Game List Width", gameListWidth);
+  write.integer(PREFERENCES_SECTION, "Game List Height", gameListHeight);
 }
 
 std::array<std::int32_t, ProfilePreferences::ADVANCED_OPTION_COUNT> ProfilePreferences::advancedOptions() const {

@@ -122,6 +122,10 @@ struct ProfilePreferences {
   std::int32_t reviewDepth = 16;
   static constexpr std::int32_t MAX_REVIEW_MOVE_TIME_MS = 600000;
   static constexpr std::int32_t MAX_REVIEW_DEPTH = 60;
+  // The Select Game browser's size as the person left it; 0 until it has been shown.
+  std::int32_t gameListWidth = 0;
+  std::int32_t gameListHeight = 0;
+  static constexpr std::int32_t MAX_GAME_LIST_EXTENT = 16384;
 
   // Reads every value from the profile; a missing or unreadable entry gives its default.
   static ProfilePreferences load(const ProfileStore& store);

@@ -104,6 +104,7 @@ MainFrame::MainFrame(ProgramState& state, QWidget* parent)
     messagePane_->setText(QString::fromUtf8(text.c_str()));
   });
   display_->setClockChanged([this] { refreshClockMenu(); });
+  display_->setGameBrowser([this](const std::filesystem::path& file) { return browseGames(file); });
   display_->setEngineNames([this] {
     QStringList names;
     for (const EngineEntry& engine : state_.engines.engines) names << QString::fromStdString(engine.name);
@@ -349,6 +350,8 @@ void MainFrame::run(Command command) {
     if (!path.isEmpty() && confirmDiscard()) openFile(path);
     break;
   }
+  case Command::NextGame: openNeighbourGame(true); break;
+  case Command::PreviousGame: openNeighbourGame(false); break;
   case Command::SaveGame: saveGame(gameFile_.isEmpty()); break;
   case Command::SaveGameAs: saveGame(true); break;
   case Command::CopyFen: copyFen(game, *QGuiApplication::clipboard()); break;
@@ -573,6 +576,63 @@ bool MainFrame::openFile(const QString& path) {
   }
   gameChanged();
   return loaded;
+}
+
+ChosenGame MainFrame::browseGames(const std::filesystem::path& file) {
+  const GameFileSource& source = controller_->gameSource();
+  std::error_code error;
+  GameBrowserSetup setup;
+  setup.parent = this;
+  setup.cacheFolder = state_.folder;
+  setup.poster = poster_.get();
+  if (!source.path.empty() && std::filesystem::equivalent(source.path, file, error))
+    setup.currentGame = source.gameNumber;
+  QSize size(state_.preferences.gameListWidth, state_.preferences.gameListHeight);
+  if (size.width() <= 0 || size.height() <= 0) size = QSize();
+  setup.size = &size;
+  const ChosenGame chosen = browseGameFile(file, gameBrowser_, setup);
+  if (size.isValid()) {
+    state_.preferences.gameListWidth = size.width();
+    state_.preferences.gameListHeight = size.height();
+  }
+  return chosen;
+}
+
+void MainFrame::openNeighbourGame(bool forward) {
+  const std::filesystem::path file = controller_->gameSource().path;
+  if (file.empty() || !isGameFile(QString::fromStdString(file.string()))) {
+    messagePane_->setText(tr("The game was not opened from a file of games."));
+    return;
+  }
+  if (!confirmDiscard()) return;
+  // Saving may have changed the file: its list is read again then, keeping the filter and order.
+  const GameFileSource source = controller_->gameSource();
+  if (!gameBrowser_.holdsWholeFile(source.path)) {
+    const GameFilter filter = gameBrowser_.filter;
+    const GameOrder order = gameBrowser_.order;
+    const bool sameFile = gameBrowser_.isAbout(source.path);
+    display_->beginWait();
+    const bool read = readGameFileList(source.path, state_.folder, gameBrowser_);
+    display_->endWait();
+    if (!read) {
+      messagePane_->setText(tr("Can't open file \"%1\".").arg(QString::fromStdString(source.path.string())));
+      return;
+    }
+    if (sameFile) {
+      gameBrowser_.filter = filter;
+      gameBrowser_.order = order;
+      gameBrowser_.rows = ListGames(*gameBrowser_.index, filter, order);
+    }
+  }
+  const std::optional<ChosenGame> neighbour = neighbourGame(gameBrowser_, source.path, source.gameNumber, forward);
+  if (!neighbour) {
+    messagePane_->setText(forward ? tr("This is the last game of the list.")
+                                  : tr("This is the first game of the list."));
+    return;
+  }
+  if (OpenGameInFile(*controller_, source.path, *neighbour))
+    gameFile_ = QFileInfo(QString::fromStdString(source.path.string())).absoluteFilePath();
+  gameChanged();
 }
 
 bool MainFrame::saveFile(const QString& chosen) {

@@ -8,6 +8,7 @@
 #include "game/GameController.h"
 #include "game/PositionSetup.h"
 #include "game/ReviewEngine.h"
+#include "ui/GameBrowser.h"
 #include "ui/MenuTable.h"
 
 #include <QColor>
@@ -171,6 +172,10 @@ private:
   void buildReview();
   void reviewGame();
   void setUpPosition();
+  // File > Next game and Previous game.
+  void openNeighbourGame(bool forward);
+  // The Select Game browser over a file; its list stays for Next and Previous game.
+  ChosenGame browseGames(const std::filesystem::path& file);
   void refreshTitle();
   void refreshMoveList();
   void addNavigationKeys();
@@ -191,6 +196,7 @@ private:
   std::unique_ptr<WindowDisplay> display_;
   std::unique_ptr<RecentFiles> recent_;
   std::unique_ptr<GameController> controller_;
+  GameBrowserState gameBrowser_;
   std::map<Command, QAction*> actions_;
   QMenu* fileMenu_ = nullptr;
   QAction* recentEnd_ = nullptr; // the separator after the recent files

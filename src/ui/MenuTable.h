@@ -60,6 +60,8 @@ enum class Command {
   MistakesOfBlack,
   EvaluationGraph,
   SetUpPosition,
+  NextGame,
+  PreviousGame,
 };
 
 // The Lines item of `lines` engine lines (1 to 5), and back.
@@ -82,9 +84,13 @@ struct MenuItem {
 
 // The menus in the order of the menu bar. "View" has no mnemonic: Alt+V belongs to "Visual...";
 // nor has "Edit": Alt+E belongs to "Chess engine..."; nor has "Analysis", whose letters those two keys share.
-inline constexpr std::array<MenuItem, 49> MENU_ITEMS{{
+inline constexpr std::array<MenuItem, 51> MENU_ITEMS{{
     {Command::NewGame, "&File", "", "&New game", "Ctrl+N", "Start a new game", true, false},
     {Command::OpenGame, "&File", "", "&Open game...", "Ctrl+O", "Open an existing game from disk", true, false},
+    {Command::NextGame, "&File", "", "Nex&t game", "F4",
+     "Open the next game of the game's file, in the order and filter the Select Game list last had", true, false},
+    {Command::PreviousGame, "&File", "", "&Previous game", "F3",
+     "Open the previous game of the game's file, in the order and filter the Select Game list last had", true, false},
     {Command::SaveGame, "&File", "", "&Save game", "Ctrl+S", "Save the current game to disk", true, false},
     {Command::SaveGameAs, "&File", "", "Save game &As...", "Ctrl+Shift+S", "Save the current game to a new file", true,
      false},

@@ -166,4 +166,9 @@ int WindowDisplay::selectGame(const std::vector<std::string>& descriptions) {
   return chooseGame(&window_, descriptions, &poster_);
 }
 
+std::optional<ChosenGame> WindowDisplay::browseGameFile(const std::filesystem::path& path) {
+  if (!gameBrowser_) return std::nullopt;
+  return gameBrowser_(path);
+}
+
 } // namespace tarn

@@ -60,6 +60,11 @@ public:
   // The outside engines Select players offers besides Tarn.
   void setEngineNames(std::function<QStringList()> names) { engineNames_ = std::move(names); }
   int selectGame(const std::vector<std::string>& descriptions) override;
+  std::optional<ChosenGame> browseGameFile(const std::filesystem::path& path) override;
+  // The Select Game browser the window runs for a file; without it files get the simple list.
+  void setGameBrowser(std::function<ChosenGame(const std::filesystem::path&)> browser) {
+    gameBrowser_ = std::move(browser);
+  }
 
   ChessClock& clock() { return clock_; }
   const Animator& moveAnimator() const { return moveAnimator_; }
@@ -78,6 +83,7 @@ private:
   BoardView& view_;
   QtTaskPoster& poster_;
   const IniSettings& settings_;
+  std::function<ChosenGame(const std::filesystem::path&)> gameBrowser_;
   std::function<void(const std::string&)> setStatusText_;
   std::function<void()> clockChanged_;
   std::function<QStringList()> engineNames_;

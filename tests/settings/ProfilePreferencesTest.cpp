@@ -102,6 +102,8 @@ TEST(ProfilePreferences, EmptyProfileLoadsTheDefaultsAndSavesEveryEntry) {
                            text("Preferences", "Analysis Engine", ""),
                            integer("Preferences", "Review Time", 1000),
                            integer("Preferences", "Review Depth", 16),
+                           integer("Preferences", "Game List Width", 0),
+                           integer("Preferences", "Game List Height", 0),
                        });
 }
 
@@ -222,6 +224,14 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(p.reviewDepth, 16) << "a review needs one limit";
                     },
                     {integer("Preferences", "Review Time", 0), integer("Preferences", "Review Depth", 16)},
+                    {}},
+        ProfileCase{"GameListSizeStaysInRange",
+                    {integer("Preferences", "Game List Width", 900), integer("Preferences", "Game List Height", -40)},
+                    [](const ProfilePreferences& p) {
+                      EXPECT_EQ(p.gameListWidth, 900);
+                      EXPECT_EQ(p.gameListHeight, 0);
+                    },
+                    {integer("Preferences", "Game List Width", 900), integer("Preferences", "Game List Height", 0)},
                     {}},
         ProfileCase{"Colors",
                     {text("Colors", "light", "FF00aa"), text("Colors", "dark", "not a colour")},
