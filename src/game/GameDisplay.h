@@ -93,6 +93,8 @@ public:
   // (offset -1 on Cancel), or nothing when this display has no browser; the
   // file's games are then listed by the caller and offered to selectGame.
   virtual std::optional<ChosenGame> browseGameFile(const std::filesystem::path& /*path*/) { return std::nullopt; }
+  // The same browser over PGN text held in memory (pasted).
+  virtual std::optional<ChosenGame> browseGameText(const std::string& /*text*/) { return std::nullopt; }
 };
 
 } // namespace tarn

@@ -50,13 +50,16 @@ ChosenGame chooseGame(std::istream& in, GameDisplay& display) {
 
 // source names where the text comes from in messages ("File game.pgn");
 // filePath is the game file, empty for pasted text (and then no players file
-// is read). The game is `preset` when given; otherwise the person chooses it
-// in the display's browser, or in the Select Game list.
+// is read; pastedText is the text). The game is `preset` when given;
+// otherwise the person chooses it in the display's browser, or in the
+// Select Game list.
 bool loadPgn(GameController& controller, std::istream& in, const std::string& source,
-             const std::filesystem::path& filePath, const ChosenGame* preset = nullptr) {
+             const std::filesystem::path& filePath, const ChosenGame* preset = nullptr,
+             const std::string* pastedText = nullptr) {
   GameDisplay& display = controller.display();
   std::optional<ChosenGame> browsed;
   if (!preset && !filePath.empty()) browsed = display.browseGameFile(filePath);
+  if (!preset && pastedText) browsed = display.browseGameText(*pastedText);
   const ChosenGame chosen = preset ? *preset : browsed ? *browsed : chooseGame(in, display);
   if (chosen.offset < 0) return false;
   const bool listed = chosen.count > 0;
@@ -190,7 +193,7 @@ bool OpenGameInFile(GameController& controller, const std::filesystem::path& pat
 bool LoadGameText(GameController& controller, const std::string& text, const std::string& source) {
   std::istringstream in(text);
   if (startsWithFenPlacement(text)) return loadPosition(controller, in, source, "fen", {});
-  return loadPgn(controller, in, source, {});
+  return loadPgn(controller, in, source, {}, nullptr, &text);
 }
 
 bool OpenGameText(GameController& controller, const std::string& text, const std::string& source) {

@@ -4,7 +4,10 @@
 #include "game/PgnTag.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
+#include <istream>
 #include <limits>
 
 namespace tarn {
@@ -20,15 +23,50 @@ constexpr std::size_t CLOCK_CHECK_BYTES = 1 << 20;
 constexpr std::size_t CLOCK_CHECK_GAMES = 256;
 constexpr std::uint16_t MAX_COUNT = std::numeric_limits<std::uint16_t>::max();
 constexpr std::size_t LONGEST_MARK = 2; // "!!", "??", "!?", "?!"
+// A tag section or token longer than this (a damaged file) ends where the window does.
+constexpr std::size_t MAX_UNIT_BYTES = std::size_t(64) << 20;
 
-constexpr bool isBlank(unsigned char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+// What each byte can be in the movetext, looked up once a byte.
+enum CharKind : std::uint8_t { KIND_BLANK = 1, KIND_LETTER = 2, KIND_DIGIT = 4, KIND_MOVE = 8 };
+constexpr std::array<std::uint8_t, 256> CHAR_KINDS = [] {
+  std::array<std::uint8_t, 256> kinds{};
+  for (const char c : {' ', '\t', '\n', '\r', '\v', '\f'}) kinds[std::uint8_t(c)] = KIND_BLANK;
+  for (int c = 'a'; c <= 'z'; ++c) kinds[std::size_t(c)] = KIND_LETTER | KIND_MOVE;
+  for (int c = 'A'; c <= 'Z'; ++c) kinds[std::size_t(c)] = KIND_LETTER | KIND_MOVE;
+  for (int c = '0'; c <= '9'; ++c) kinds[std::size_t(c)] = KIND_DIGIT | KIND_MOVE;
+  for (const char c : {'-', '=', '+'}) kinds[std::uint8_t(c)] = KIND_MOVE;
+  return kinds;
+}();
+
+constexpr bool isBlank(unsigned char c) { return CHAR_KINDS[c] & KIND_BLANK; }
+constexpr bool isDigit(unsigned char c) { return CHAR_KINDS[c] & KIND_DIGIT; }
+constexpr bool isLetter(unsigned char c) { return CHAR_KINDS[c] & KIND_LETTER; }
+// The characters after the first of a move: "Nbxd8=Q+".
+constexpr bool isMoveCharacter(unsigned char c) { return CHAR_KINDS[c] & KIND_MOVE; }
+
+// The first of `from`..`to` that is `a` or `b`, or `to`. Eight bytes at a
+// time: comments are most of a game's bytes, and each must be searched for
+// both its end and a "[" that might open a game.
+const char* findEither(const char* from, const char* to, char a, char b) {
+  constexpr std::uint64_t ONES = 0x0101010101010101ULL;
+  constexpr std::uint64_t HIGHS = 0x8080808080808080ULL;
+  if constexpr (std::endian::native == std::endian::little) {
+    const std::uint64_t spreadA = ONES * std::uint8_t(a);
+    const std::uint64_t spreadB = ONES * std::uint8_t(b);
+    for (; to - from >= 8; from += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, from, sizeof word);
+      const std::uint64_t xa = word ^ spreadA;
+      const std::uint64_t xb = word ^ spreadB;
+      // A byte of xa or xb is zero where the word holds a or b.
+      const std::uint64_t found = ((xa - ONES) & ~xa & HIGHS) | ((xb - ONES) & ~xb & HIGHS);
+      if (found) return from + std::countr_zero(found) / 8;
+    }
+  }
+  while (from < to && *from != a && *from != b) ++from;
+  return from;
 }
-constexpr bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-constexpr bool isLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-constexpr bool isMoveCharacter(unsigned char c) {
-  return isLetter(c) || isDigit(c) || c == '-' || c == '=' || c == '+';
-}
+
 constexpr bool isCastlingCharacter(unsigned char c) { return c == '-' || c == '0' || c == 'O' || c == 'o' || c == '+'; }
 constexpr bool isContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
 constexpr int continuationBytes(unsigned char c) {
@@ -109,6 +147,15 @@ constexpr std::string_view LISTED_TAG_NAMES[LISTED_TAGS] = {"White", "Black",  "
                                                             "Date",  "Result", "WhiteElo", "BlackElo", "ECO"};
 
 ListedTag listedTag(std::string_view name) {
+  // Most tags are not listed; their length alone usually tells.
+  switch (name.size()) {
+  case 3:
+  case 4:
+  case 5:
+  case 6:
+  case 8: break;
+  default: return NOT_LISTED;
+  }
   for (int tag = 0; tag < LISTED_TAGS; ++tag)
     if (name == LISTED_TAG_NAMES[tag]) return ListedTag(tag);
   return NOT_LISTED;
@@ -135,31 +182,64 @@ struct MovetextState {
   PgnMessages messages;
 };
 
+// Where the bytes come from: all at once (text in memory) or a stream read
+// in windows. A window is a part of the input held in one buffer; every
+// position below is within the window, and the window starts at base_ in
+// the input. A token or a tag section cut by the window's end is read again
+// whole from the next window, which starts at its first byte.
 class Scanner {
 public:
   Scanner(std::string_view bytes, const std::atomic<bool>* stop, const IndexSink& sink, const IndexBatching& batching)
-      : bytes_(bytes), stop_(stop), sink_(sink), batching_(batching), lastBatch_(Clock::now()) {}
+      : bytes_(bytes), total_(bytes.size()), last_(true), stop_(stop), sink_(sink), batching_(batching),
+        lastBatch_(Clock::now()) {}
+  Scanner(std::istream& in, std::uint64_t totalBytes, const std::atomic<bool>* stop, const IndexSink& sink,
+          const IndexBatching& batching)
+      : in_(&in), total_(totalBytes), last_(false), stop_(stop), sink_(sink), batching_(batching),
+        lastBatch_(Clock::now()) {}
 
   bool run();
 
 private:
   // Reads a tag section at `at` (a "[") as ReadTags does. Returns where it
-  // ends when its first tag is Event, filling tags_; otherwise npos.
+  // ends when its first tag is Event, filling tags_; otherwise npos, with
+  // needMore_ set when the window ended first.
   std::size_t readTagSection(std::size_t at);
   std::size_t skipBlanks(std::size_t at) const {
     while (at < bytes_.size() && isBlank(static_cast<unsigned char>(bytes_[at]))) ++at;
     return at;
   }
-  // Reads the movetext bytes [from, to), none of them a "[".
-  void readMovetext(std::size_t from, std::size_t to);
+  // Whether a unit of reading ran into the window's end before it could
+  // finish, when the input goes on: it is then read again from the next window.
+  bool cut(std::size_t at) {
+    if (at < bytes_.size() || last_) return false;
+    needMore_ = true;
+    return true;
+  }
+  // Reads movetext from `at` up to the next "[" (returned), the window's end,
+  // or (needMore_ set) the start of a token the window cut; stops at once
+  // when the main line has ended.
+  std::size_t readMovetext(std::size_t at);
+  // Whether the "[" at `at` may open a game's tags: its name is Event (or
+  // "vent"). Most "[" in movetext open commands in comments ("[%clk ...]").
+  bool mayOpenGame(std::size_t at);
   void unrecognized(std::size_t at, std::size_t length) { movetext_.messages.unrecognized(bytes_.substr(at, length)); }
-  void startGame(std::size_t offset);
+  void startGame(std::uint64_t offset);
   void finishGame(bool atEnd);
+  // Moves the window on, keeping its bytes from `keepFrom`; false at the
+  // input's end. Returns the new position of `keepFrom` in `at`.
+  bool nextWindow(std::size_t& at);
   // Hands on the pending batch when it is time; false when asked to stop.
-  bool maybeHandOn(std::size_t position);
-  void handOn(std::size_t position, bool done);
+  bool maybeHandOn(std::size_t at);
+  void handOn(std::uint64_t position, bool done);
 
-  std::string_view bytes_;
+  std::string_view bytes_; // the window
+  std::istream* in_ = nullptr;
+  std::string buffer_; // the window's bytes when reading a stream
+  std::uint64_t base_ = 0;
+  std::uint64_t total_;
+  bool last_;              // the window ends where the input ends
+  bool needMore_ = false;  // a unit was cut by the window's end
+  bool forceLast_ = false; // a unit too long for any window is read as if the input ended there
   const std::atomic<bool>* stop_;
   const IndexSink& sink_;
   IndexBatching batching_;
@@ -169,7 +249,7 @@ private:
   std::uint64_t gamesFound_ = 0;
   bool firstHandedOn_ = false;
   Clock::time_point lastBatch_;
-  std::size_t clockCheckAt_ = CLOCK_CHECK_BYTES;
+  std::uint64_t clockCheckAt_ = CLOCK_CHECK_BYTES;
 
   bool inGame_ = false;
   IndexedGame game_;
@@ -183,6 +263,7 @@ std::size_t Scanner::readTagSection(std::size_t at) {
   const std::size_t size = bytes_.size();
   for (bool first = true;; first = false) {
     at = skipBlanks(at);
+    if (cut(at)) return std::string_view::npos;
     if (at >= size || bytes_[at] != '[') return at;
     at = skipBlanks(at + 1);
     const std::size_t nameStart = at;
@@ -191,6 +272,7 @@ std::size_t Scanner::readTagSection(std::size_t at) {
       if (isBlank(static_cast<unsigned char>(c)) || c == '[' || c == '"' || c == ']') break;
       ++at;
     }
+    if (cut(at)) return std::string_view::npos;
     std::string_view name = bytes_.substr(nameStart, std::min(at - nameStart, PGN_TEXT_LIMIT));
     if (first && name == "vent") name = "Event";
     if (first && name != "Event") return std::string_view::npos;
@@ -198,6 +280,7 @@ std::size_t Scanner::readTagSection(std::size_t at) {
     // The value between double quotes, then everything up to the "]".
     const ListedTag listed = listedTag(name);
     at = skipBlanks(at);
+    if (cut(at)) return std::string_view::npos;
     if (at < size && bytes_[at] == '"') {
       const std::size_t valueStart = ++at;
       bool escaped = false;
@@ -208,6 +291,8 @@ std::size_t Scanner::readTagSection(std::size_t at) {
         }
         ++at;
       }
+      // A backslash last in the window may escape the first quote of the next.
+      if (cut(at) || (at == size - 1 && bytes_[at] == '\\' && cut(size))) return std::string_view::npos;
       const std::string_view raw = bytes_.substr(valueStart, at - valueStart);
       if (at < size) ++at; // the closing quote
       if (listed != NOT_LISTED && tags_[listed].data() == nullptr) {
@@ -228,10 +313,11 @@ std::size_t Scanner::readTagSection(std::size_t at) {
     }
     const void* close = at < size ? std::memchr(bytes_.data() + at, ']', size - at) : nullptr;
     at = close ? std::size_t(static_cast<const char*>(close) - bytes_.data()) + 1 : size;
+    if (!close && cut(at)) return std::string_view::npos;
   }
 }
 
-void Scanner::startGame(std::size_t offset) {
+void Scanner::startGame(std::uint64_t offset) {
   game_ = IndexedGame{};
   game_.offset = offset;
   game_.white = texts_.intern(tags_[TAG_WHITE]);
@@ -271,25 +357,28 @@ void Scanner::finishGame(bool atEnd) {
   ++gamesFound_;
 }
 
-void Scanner::readMovetext(std::size_t from, std::size_t to) {
+std::size_t Scanner::readMovetext(std::size_t at) {
   MovetextState& state = movetext_;
-  std::size_t at = from;
+  const std::size_t to = bytes_.size();
+  const char* const data = bytes_.data();
   while (at < to) {
     if (state.inComment) {
-      const void* close = std::memchr(bytes_.data() + at, '}', to - at);
-      if (!close) return;
-      at = std::size_t(static_cast<const char*>(close) - bytes_.data()) + 1;
+      // Comments are short and many hold a "[" ("{ [%clk 0:03:00] }"): one pass looks for both.
+      at = std::size_t(findEither(data + at, data + to, '}', '[') - data);
+      if (at == to || data[at] == '[') return at;
+      ++at;
       state.inComment = false;
       continue;
     }
     if (state.inLineComment) {
-      while (at < to && bytes_[at] != '\n' && bytes_[at] != '\r') ++at;
-      if (at == to) return;
+      while (at < to && data[at] != '\n' && data[at] != '\r' && data[at] != '[') ++at;
+      if (at == to || data[at] == '[') return at;
       state.inLineComment = false;
       continue;
     }
-    if (state.ended) return; // the reader stops at the result; the rest up to the next game is not read
-    const auto c = static_cast<unsigned char>(bytes_[at]);
+    if (state.ended) return at; // the reader stops at the result; the rest up to the next game is not read
+    const auto c = static_cast<unsigned char>(data[at]);
+    if (c == '[') return at;
     if (isBlank(c)) {
       ++at;
       continue;
@@ -309,26 +398,34 @@ void Scanner::readMovetext(std::size_t from, std::size_t to) {
         --state.depth;
     } else if (c == '!' || c == '?') {
       while (at < to && (bytes_[at] == '!' || bytes_[at] == '?')) ++at;
+      if (cut(at)) return start;
       if (at - start > LONGEST_MARK) unrecognized(start, at - start);
     } else if (c == '$') {
       const std::size_t digits = at;
       while (at < to && isDigit(static_cast<unsigned char>(bytes_[at]))) ++at;
+      if (cut(at)) return start;
       if (at == digits) unrecognized(start, 1);
     } else if (isLetter(c)) {
       while (at < to && isMoveCharacter(static_cast<unsigned char>(bytes_[at]))) ++at;
+      if (cut(at)) return start;
       if (state.depth == 0) ++state.plies;
     } else if (isDigit(c)) {
+      if (cut(at + 1)) return start; // the two bytes after the digit tell what it starts
       const char next = at < to ? bytes_[at] : ' ';
       const char third = at + 1 < to ? bytes_[at + 1] : ' ';
       if (c == '0' && next == '-' && (third == '0' || third == 'O' || third == 'o')) {
         ++at;
         while (at < to && isCastlingCharacter(static_cast<unsigned char>(bytes_[at]))) ++at;
+        if (cut(at)) return start;
         if (state.depth == 0) ++state.plies;
       } else if (next != '-' && next != '/') {
         while (at < to && (isDigit(static_cast<unsigned char>(bytes_[at])) || bytes_[at] == '.')) ++at;
+        if (cut(at)) return start;
       } else {
-        // A result, read up to white space; inside variations the ")" glued to it close them.
-        while (at < to && !isBlank(static_cast<unsigned char>(bytes_[at]))) ++at;
+        // A result, read up to white space (or a "[" that may open the next game);
+        // inside variations the ")" glued to it close them.
+        while (at < to && !isBlank(static_cast<unsigned char>(bytes_[at])) && bytes_[at] != '[') ++at;
+        if (cut(at)) return start;
         if (state.depth > 0) {
           state.depth -= std::min<int>(state.depth, int(std::count(bytes_.begin() + std::ptrdiff_t(start),
                                                                    bytes_.begin() + std::ptrdiff_t(at), ')')));
@@ -346,17 +443,70 @@ void Scanner::readMovetext(std::size_t from, std::size_t to) {
       }
     } else if (c != '#') {
       // Any other character, reported whole when it is UTF-8.
-      for (int more = continuationBytes(c); more > 0 && at < to && isContinuationByte(bytes_[at]); --more) ++at;
+      const int more = continuationBytes(c);
+      if (more > 0 && cut(at + std::size_t(more) - 1)) return start;
+      for (int left = more; left > 0 && at < to && isContinuationByte(bytes_[at]); --left) ++at;
       unrecognized(start, at - start);
     }
   }
+  return to;
 }
 
-void Scanner::handOn(std::size_t position, bool done) {
+bool Scanner::mayOpenGame(std::size_t at) {
+  at = skipBlanks(at + 1);
+  // "Event" and the byte after it.
+  constexpr std::size_t LOOKAHEAD = 6;
+  if (cut(at + LOOKAHEAD - 1)) return false;
+  std::string_view rest = bytes_.substr(at);
+  if (rest.starts_with("Event"))
+    rest.remove_prefix(5);
+  else if (rest.starts_with("vent"))
+    rest.remove_prefix(4);
+  else
+    return false;
+  if (rest.empty()) return true;
+  const auto c = static_cast<unsigned char>(rest[0]);
+  return isBlank(c) || c == '[' || c == '"' || c == ']';
+}
+
+bool Scanner::nextWindow(std::size_t& at) {
+  if (!in_) return false;
+  if (forceLast_) {
+    forceLast_ = false;
+    last_ = false;
+  }
+  if (last_) return false;
+  const std::size_t keep = bytes_.size() - at;
+  if (keep >= MAX_UNIT_BYTES) {
+    // No real tag section or token comes near this: it is read as if the input ended here.
+    last_ = forceLast_ = true;
+    needMore_ = false;
+    return true;
+  }
+  std::size_t size = std::max(buffer_.size(), std::max<std::size_t>(batching_.streamWindow, 1));
+  while (keep * 2 > size) size *= 2;
+  if (size != buffer_.size()) {
+    std::string larger(size, '\0');
+    std::memcpy(larger.data(), bytes_.data() + at, keep);
+    buffer_.swap(larger);
+  } else {
+    std::memmove(buffer_.data(), bytes_.data() + at, keep);
+  }
+  base_ += at;
+  in_->read(buffer_.data() + keep, std::streamsize(buffer_.size() - keep));
+  const auto got = std::size_t(in_->gcount());
+  last_ = keep + got < buffer_.size();
+  bytes_ = std::string_view(buffer_.data(), keep + got);
+  at = 0;
+  needMore_ = false;
+  return true;
+}
+
+void Scanner::handOn(std::uint64_t position, bool done) {
   texts_.handOn(pending_);
   IndexProgress progress;
   progress.bytesRead = position;
-  progress.totalBytes = bytes_.size();
+  progress.totalBytes = std::max(total_, position);
   progress.games = gamesFound_;
   progress.done = done;
   sink_(std::move(pending_), progress);
@@ -365,7 +515,8 @@ void Scanner::handOn(std::size_t position, bool done) {
   lastBatch_ = Clock::now();
 }
 
-bool Scanner::maybeHandOn(std::size_t position) {
+bool Scanner::maybeHandOn(std::size_t at) {
+  const std::uint64_t position = base_ + at;
   const bool full = pending_.games.size() >= batching_.maxBatchGames;
   const bool timeToLook = full || position >= clockCheckAt_ || pending_.games.size() % CLOCK_CHECK_GAMES == 0;
   if (!timeToLook) return true;
@@ -377,35 +528,54 @@ bool Scanner::maybeHandOn(std::size_t position) {
 }
 
 bool Scanner::run() {
-  const std::size_t size = bytes_.size();
-  std::size_t at = bytes_.substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK ? BYTE_ORDER_MARK.size() : 0;
-  while (at < size) {
-    const void* found = std::memchr(bytes_.data() + at, '[', size - at);
-    const std::size_t bracket = found ? std::size_t(static_cast<const char*>(found) - bytes_.data()) : size;
-    if (inGame_) readMovetext(at, bracket);
-    if (bracket == size) break;
-    const std::size_t tagsEnd = readTagSection(bracket);
+  std::size_t at = 0;
+  if (in_) nextWindow(at);
+  if (bytes_.starts_with(BYTE_ORDER_MARK)) at = BYTE_ORDER_MARK.size();
+  for (;;) {
+    if (needMore_ || at >= bytes_.size()) {
+      if (!nextWindow(at)) break;
+      continue;
+    }
+    const std::size_t size = bytes_.size();
+    std::size_t bracket = size;
+    if (inGame_ && !movetext_.ended) {
+      at = readMovetext(at);
+      // A result ended the main line: the next game's "[" is looked for from there.
+      if (needMore_ || at >= size || bytes_[at] != '[') continue;
+      bracket = at;
+    } else if (const void* found = std::memchr(bytes_.data() + at, '[', size - at)) {
+      bracket = std::size_t(static_cast<const char*>(found) - bytes_.data());
+    } else {
+      at = size;
+      continue;
+    }
+    const bool mayOpen = mayOpenGame(bracket);
+    const std::size_t tagsEnd = mayOpen && !needMore_ ? readTagSection(bracket) : std::string_view::npos;
+    if (needMore_) {
+      at = bracket;
+      continue;
+    }
     if (tagsEnd != std::string_view::npos) {
       finishGame(false);
-      startGame(bracket);
+      startGame(base_ + bracket);
       at = tagsEnd;
       if (!maybeHandOn(at)) return false;
       continue;
     }
     // Not a game's tags: the "[" belongs to the movetext, where outside a
     // comment it ends the main line as the reader ends it.
-    if (inGame_ && !movetext_.inComment && !movetext_.inLineComment) {
+    if (inGame_ && !movetext_.ended && !movetext_.inComment && !movetext_.inLineComment) {
       if (movetext_.depth > 0)
         unrecognized(bracket, 1);
       else
         movetext_.ended = true;
     }
     at = bracket + 1;
-    if (at >= clockCheckAt_ && !maybeHandOn(at)) return false;
+    if (base_ + at >= clockCheckAt_ && !maybeHandOn(at)) return false;
   }
   finishGame(true);
   if (stop_ && stop_->load(std::memory_order_relaxed)) return false;
-  handOn(size, true);
+  handOn(base_ + bytes_.size(), true);
   return true;
 }
 
@@ -415,6 +585,23 @@ bool ScanGameIndex(std::string_view bytes, const std::atomic<bool>* stop, const 
                    const IndexBatching& batching) {
   Scanner scanner(bytes, stop, sink, batching);
   return scanner.run();
+}
+
+bool ScanGameStream(std::istream& in, std::uint64_t totalBytes, const std::atomic<bool>* stop, const IndexSink& sink,
+                    const IndexBatching& batching) {
+  Scanner scanner(in, totalBytes, stop, sink, batching);
+  return scanner.run();
+}
+
+GameIndex IndexGameStream(std::istream& in, std::size_t window) {
+  GameIndex index;
+  IndexBatching batching;
+  if (window > 0) batching.streamWindow = window;
+  batching.firstBatch = batching.laterBatches = std::chrono::hours(1);
+  ScanGameStream(
+      in, 0, nullptr, [&index](GameIndexBatch&& batch, const IndexProgress&) { index.append(std::move(batch)); },
+      batching);
+  return index;
 }
 
 GameIndex IndexGames(std::string_view bytes) {

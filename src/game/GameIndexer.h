@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <string_view>
 
 namespace tarn {
@@ -34,6 +35,9 @@ struct IndexBatching {
   std::chrono::milliseconds firstBatch{20};
   std::chrono::milliseconds laterBatches{100};
   std::size_t maxBatchGames = 1 << 16; // also hands on a batch this large
+  // A stream is read this many bytes at a time, into one buffer reused:
+  // far quicker than mapping the file, whose every page would cost a fault.
+  std::size_t streamWindow = std::size_t(4) << 20;
 };
 
 // Receives a batch and the progress after it, on the scanning thread. A
@@ -48,7 +52,14 @@ using IndexSink = std::function<void(GameIndexBatch&&, const IndexProgress&)>;
 bool ScanGameIndex(std::string_view bytes, const std::atomic<bool>* stop, const IndexSink& sink,
                    const IndexBatching& batching = {});
 
-// The whole index of the bytes, built on the calling thread.
+// ScanGameIndex over a stream (a game file opened in binary), read in
+// windows of a few megabytes from its current position, which counts as
+// offset 0. totalBytes, when known, goes into the progress.
+bool ScanGameStream(std::istream& in, std::uint64_t totalBytes, const std::atomic<bool>* stop, const IndexSink& sink,
+                    const IndexBatching& batching = {});
+
+// The whole index of the bytes, or of the stream, built on the calling thread.
 GameIndex IndexGames(std::string_view bytes);
+GameIndex IndexGameStream(std::istream& in, std::size_t window = 0); // 0: the usual window
 
 } // namespace tarn

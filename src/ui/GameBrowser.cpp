@@ -2,7 +2,6 @@
 
 #include "game/GameIndexCache.h"
 #include "game/GameIndexer.h"
-#include "platform/MappedFile.h"
 #include "ui/GameBrowserDialog.h"
 #include "ui/GameListLoader.h"
 #include "ui/GameListModel.h"
@@ -11,6 +10,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <fstream>
 #include <numeric>
 
 namespace tarn {
@@ -50,7 +50,7 @@ void setWholeList(GameBrowserState& state, const std::filesystem::path& file, co
   std::iota(state.rows.begin(), state.rows.end(), 0u);
 }
 
-// Reads the list of a file here and now; false when the file cannot be mapped.
+// Reads the list of a file here and now; false when the file cannot be read.
 bool readNow(const std::filesystem::path& file, const std::optional<FileStamp>& stamp,
              const std::filesystem::path& cacheFolder, GameBrowserState& state) {
   if (!stamp) return false;
@@ -61,10 +61,9 @@ bool readNow(const std::filesystem::path& file, const std::optional<FileStamp>& 
       return true;
     }
   }
-  MappedFile mapped;
-  std::string error;
-  if (!mapped.open(file, error)) return false;
-  GameIndex index = IndexGames(mapped.bytes());
+  std::ifstream in(file, std::ios::binary);
+  if (!in.is_open()) return false;
+  GameIndex index = IndexGameStream(in);
   // Small files are quicker to read again than to keep.
   if (!cacheFile.empty() && stamp->size > SMALL_FILE_BYTES && stampOf(file) == stamp)
     SaveGameIndex(cacheFile, file, *stamp, index);
@@ -97,7 +96,7 @@ ChosenGame browseGameFile(const std::filesystem::path& path, GameBrowserState& s
 
   GameBrowserDialog dialog(listed ? state.index : std::make_shared<GameIndex>(), setup.parent);
   if (listed) dialog.restore(state.filter, state.order);
-  if (setup.size && setup.size->isValid()) dialog.resize(*setup.size);
+  if (setup.size && setup.size->isValid()) dialog.useRememberedSize(*setup.size);
   if (listed && setup.currentGame > 0) dialog.selectGame(std::uint32_t(setup.currentGame - 1));
 
   std::unique_ptr<GameListLoader> loader;
@@ -149,6 +148,27 @@ ChosenGame browseGameFile(const std::filesystem::path& path, GameBrowserState& s
     return none;
   }
   return chosenGame(*state.index, *selected, readWhole);
+}
+
+ChosenGame browseGameText(const std::string& text, const GameBrowserSetup& setup) {
+  auto index = std::make_shared<GameIndex>(IndexGames(text));
+  if (index->size() <= 1) {
+    ChosenGame only;
+    only.count = int(index->size());
+    if (only.count == 1) only.offset = std::streamoff((*index)[0].offset);
+    return only;
+  }
+  GameBrowserDialog dialog(index, setup.parent);
+  std::optional<HeldTasks> held;
+  if (setup.poster) held.emplace(*setup.poster);
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  const std::optional<std::uint32_t> selected = dialog.selectedGame();
+  if (!accepted || !selected) {
+    ChosenGame none;
+    none.offset = -1;
+    return none;
+  }
+  return chosenGame(*index, *selected, true);
 }
 
 std::optional<ChosenGame> neighbourGame(const GameBrowserState& state, const std::filesystem::path& path,

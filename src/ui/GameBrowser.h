@@ -51,6 +51,10 @@ struct GameBrowserSetup {
 // Cancel. The state keeps the file's list, the filter and the order.
 ChosenGame browseGameFile(const std::filesystem::path& file, GameBrowserState& state, const GameBrowserSetup& setup);
 
+// Lets the person choose one of the games of PGN text held in memory (a
+// paste) in the same browser, its list read at once; at most one game needs no choice.
+ChosenGame browseGameText(const std::string& text, const GameBrowserSetup& setup);
+
 // The game beside the current one (place from 1 in the file) in the state's
 // list: the next when `forward`, else the previous. Nothing when the state
 // is not the file's or the current game has no neighbour there.

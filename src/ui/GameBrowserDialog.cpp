@@ -172,6 +172,8 @@ GameBrowserDialog::GameBrowserDialog(std::shared_ptr<GameIndex> index, QWidget* 
   connect(model_, &QAbstractItemModel::modelReset, this, [this, kept] {
     if (*kept) selectGame(**kept);
     if (!selectedGame() && model_->rowCount() > 0) table_->selectRow(0);
+    // A reset clears the selection without a selectionChanged signal.
+    buttons_->button(QDialogButtonBox::Ok)->setEnabled(selectedGame().has_value());
     refreshCount();
   });
   connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
@@ -242,6 +244,11 @@ void GameBrowserDialog::readingEnded(const QString& failure) {
   if (model_->needsRelist()) model_->relist();
   refreshCount();
   if (!failure.isEmpty()) countLabel_->setText(countLabel_->text() + " " + failure);
+}
+
+void GameBrowserDialog::useRememberedSize(const QSize& size) {
+  sizeRemembered_ = true;
+  resize(size);
 }
 
 void GameBrowserDialog::restore(const GameFilter& filter, const GameOrder& order) {
@@ -330,6 +337,22 @@ void GameBrowserDialog::fitColumns() {
                                   CELL_PADDING);
     }
     table_->setColumnWidth(column, std::min(width, MAX_START_WIDTH));
+  }
+  if (sizeRemembered_) return;
+  // Shown already while the file is read: grown to the columns, and kept on the screen.
+  QRect frame(QPoint(), sizeHint());
+  if (isVisible()) {
+    frame.moveCenter(geometry().center());
+    if (const QScreen* screen = this->screen()) {
+      const QRect available = screen->availableGeometry();
+      frame.moveLeft(
+          std::clamp(frame.left(), available.left(), std::max(available.left(), available.right() - frame.width())));
+      frame.moveTop(
+          std::clamp(frame.top(), available.top(), std::max(available.top(), available.bottom() - frame.height())));
+    }
+    setGeometry(frame);
+  } else {
+    resize(frame.size());
   }
 }
 

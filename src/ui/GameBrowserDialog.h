@@ -44,6 +44,10 @@ public:
   // Shows the progress bar and Stop until readingEnded.
   void setReading(bool reading);
 
+  // The size the person left the browser at; without one the browser takes
+  // its size from the columns once the first games are read.
+  void useRememberedSize(const QSize& size);
+
   // The filter and order of an earlier browse of the same file.
   void restore(const GameFilter& filter, const GameOrder& order);
   // Selects the game's row (place in the file, from 0) when it is listed.
@@ -98,6 +102,7 @@ private:
   QTimer* relistTimer_; // a sorted list takes in new games at this pace while reading
   bool reading_ = false;
   bool columnsFitted_ = false;
+  bool sizeRemembered_ = false;
 };
 
 } // namespace tarn

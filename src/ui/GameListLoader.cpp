@@ -1,9 +1,10 @@
 #include "ui/GameListLoader.h"
 
 #include "game/GameIndexCache.h"
-#include "platform/MappedFile.h"
 
 #include <QMetaObject>
+
+#include <fstream>
 
 namespace tarn {
 
@@ -60,16 +61,15 @@ void GameListLoader::work() {
     }
   }
 
-  MappedFile mapped;
-  std::string error;
-  if (!mapped.open(file_, error)) {
+  std::ifstream in(file_, std::ios::binary);
+  if (!in.is_open()) {
     end("Can't open file \"" + file_.string() + "\".");
     return;
   }
   // The worker keeps its own copy of what it hands on, to keep it for next time.
   GameIndex whole;
   const bool complete =
-      ScanGameIndex(mapped.bytes(), &stop_, [&](GameIndexBatch&& batch, const IndexProgress& progress) {
+      ScanGameStream(in, stamp_->size, &stop_, [&](GameIndexBatch&& batch, const IndexProgress& progress) {
         auto shared = std::make_shared<GameIndexBatch>(std::move(batch));
         if (!cacheFile.empty()) {
           GameIndexBatch copy = *shared;

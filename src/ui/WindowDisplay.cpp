@@ -3,10 +3,10 @@
 #include "platform/Clock.h"
 #include "settings/IniSettings.h"
 #include "ui/BoardView.h"
+#include "ui/GameBrowser.h"
 #include "ui/MenuTable.h"
 #include "ui/QtMessageSink.h"
 #include "ui/QtTaskPoster.h"
-#include "ui/SelectGameDialog.h"
 #include "ui/SelectPlayersDialog.h"
 
 #include <QApplication>
@@ -162,8 +162,11 @@ bool WindowDisplay::selectPlayers(Players& players) {
   return tarn::selectPlayers(&window_, players, engineNames_ ? engineNames_() : QStringList());
 }
 
-int WindowDisplay::selectGame(const std::vector<std::string>& descriptions) {
-  return chooseGame(&window_, descriptions, &poster_);
+std::optional<ChosenGame> WindowDisplay::browseGameText(const std::string& text) {
+  GameBrowserSetup setup;
+  setup.parent = &window_;
+  setup.poster = &poster_;
+  return tarn::browseGameText(text, setup);
 }
 
 std::optional<ChosenGame> WindowDisplay::browseGameFile(const std::filesystem::path& path) {

@@ -59,8 +59,8 @@ public:
   bool selectPlayers(Players& players) override;
   // The outside engines Select players offers besides Tarn.
   void setEngineNames(std::function<QStringList()> names) { engineNames_ = std::move(names); }
-  int selectGame(const std::vector<std::string>& descriptions) override;
   std::optional<ChosenGame> browseGameFile(const std::filesystem::path& path) override;
+  std::optional<ChosenGame> browseGameText(const std::string& text) override;
   // The Select Game browser the window runs for a file; without it files get the simple list.
   void setGameBrowser(std::function<ChosenGame(const std::filesystem::path&)> browser) {
     gameBrowser_ = std::move(browser);

@@ -179,6 +179,29 @@ TEST(GameIndexer, FindsTheGamesAroundBinaryDataAndHugeLines) {
   EXPECT_EQ(IndexGames(huge)[1].moves, 2);
 }
 
+// A file is read in windows; whatever their size, and wherever they cut a
+// tag, a token or a comment, the index is the one of the whole text at once.
+TEST(GameIndexer, ReadsAStreamInWindowsOfAnySize) {
+  std::vector<std::string> texts;
+  for (const fs::path& path : dataFiles()) texts.push_back(indexedFileText(path));
+  texts.push_back("\xEF\xBB\xBF[Event \"a\\\"b\"]\n1. e4 {[%clk 0:01:00]} e5 0-0 (1... c5 2. Nf3 1-0) $1 !? *\n"
+                  "[vent \"x\"] 1. d4 \x01 ; line [comment\n 1/2-1/2 [[Event \"y\"] 1-");
+  for (std::size_t length = 0; length <= THREE_SCANNED_GAMES.size(); length += 5)
+    texts.push_back(THREE_SCANNED_GAMES.substr(0, length));
+  for (const std::size_t window : {1, 7, 64, 4096}) {
+    for (const std::string& text : texts) {
+      SCOPED_TRACE("window " + std::to_string(window) + ": " + text.substr(0, 80));
+      const GameIndex whole = IndexGames(text);
+      std::istringstream in(text);
+      const GameIndex read = IndexGameStream(in, window);
+      ASSERT_EQ(read.games(), whole.games());
+      EXPECT_EQ(read.arena(), whole.arena());
+      EXPECT_EQ(read.textEnds(), whole.textEnds());
+      EXPECT_EQ(read.damageList(), whole.damageList());
+    }
+  }
+}
+
 TEST(GameIndexer, HandsOnBatchesInOrderAndStopsWhenAsked) {
   std::string text;
   for (int i = 0; i < 2000; ++i) text += "[Event \"e" + std::to_string(i) + "\"]\n1. e4 *\n";

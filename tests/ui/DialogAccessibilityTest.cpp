@@ -1,11 +1,12 @@
 // Every control a person can reach with the keyboard, in every dialog of the
 // window, has a name a screen reader can say.
 
+#include "game/GameIndexer.h"
 #include "settings/IniSettings.h"
 #include "ui/AboutDialog.h"
 #include "ui/EngineSettingsDialog.h"
+#include "ui/GameBrowserDialog.h"
 #include "ui/PromotionDialog.h"
-#include "ui/SelectGameDialog.h"
 #include "ui/SelectPlayersDialog.h"
 #include "ui/ShortcutsDialog.h"
 #include "ui/VisualSettingsDialog.h"
@@ -49,7 +50,8 @@ TEST(DialogAccessibility, EveryControlHasAName) {
       {"Promotion", [] { return std::make_unique<PromotionDialog>(WHITE); }},
       {"Select game",
        [] {
-         return std::make_unique<SelectGameDialog>(std::vector<std::string>{"A - B", "C - D"});
+         return std::make_unique<GameBrowserDialog>(std::make_shared<GameIndex>(
+             IndexGames("[Event \"E\"]\n[White \"A\"]\n1. e4 *\n[Event \"F\"]\n[White \"C\"]\n1. d4 *\n")));
        }},
       {"Select players", [&] { return std::make_unique<SelectPlayersDialog>(settings.players); }},
       {"Keyboard shortcuts", [] { return std::make_unique<ShortcutsDialog>(); }},

@@ -4,9 +4,12 @@
 
 #include "board/EngineMoveText.h"
 #include "board/Fen.h"
+#include "ui/GameBrowserDialog.h"
+#include "ui/GameListModel.h"
 #include "ui/MainFrame.h"
-#include "ui/SelectGameDialog.h"
+
 #include "ui/WindowTestFixture.h"
+#include <QTableView>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -105,10 +108,10 @@ TEST_F(EditCommandsTest, PastedTextWithSeveralGamesGoesThroughSelectGame) {
   clipboard().setText("[Event \"One\"]\n\n1. e4 *\n\n[Event \"Two\"]\n\n1. d4 d5 *\n");
   int listed = 0;
   answers.then([&listed](QDialog& dialog) {
-    auto* select = qobject_cast<SelectGameDialog*>(&dialog);
+    auto* select = qobject_cast<GameBrowserDialog*>(&dialog);
     ASSERT_NE(select, nullptr);
-    listed = select->list()->count();
-    select->list()->setCurrentRow(1);
+    listed = select->model()->rowCount();
+    select->table()->selectRow(1);
     dialog.accept();
   });
   frame().run(Command::Paste);
