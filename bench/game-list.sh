@@ -3,7 +3,10 @@
 # the same bytes: wc -l, tarn-cli's list (the Select Game list), and
 # game-list-bench (first games, whole index, memory, a filter on PLAYER, two
 # sorts), all in one run, and the ratio of the whole index's time to wc's.
-# The file is read once first, so that every step finds it in memory.
+# The file is read once first, so that every step finds it in memory. When
+# the window was built, game-browser-bench then opens the browser on the file
+# (offscreen): first rows drawn, whole list, memory above the window, a
+# filter, and a second opening from the kept index.
 # usage: bench/game-list.sh FILE [PLAYER]
 #   The programs are taken from build/release, or from $TARN_BUILD.
 #   A file of a million games: python3 bench/make-game-file.py /tmp/games.pgn
@@ -50,3 +53,9 @@ printf '%-40s %10.3f\n' "filter \"$player\"" "$(bench_seconds filter)"
 printf '%-40s %10.3f\n' "sort by White" "$(bench_seconds "sort by White")"
 printf '%-40s %10.3f\n' "sort by Date" "$(bench_seconds "sort by Date")"
 printf '%-40s %10.2f\n' "whole index / wc -l" "$(echo "scale=4; $index_time / $wc_time" | bc)"
+
+browser=$build/game-browser-bench
+if [ -x "$browser" ]; then
+  echo
+  QT_QPA_PLATFORM=offscreen "$browser" "$file" "$player" 2>/dev/null
+fi
