@@ -40,7 +40,6 @@ constexpr std::array<std::uint8_t, 256> CHAR_KINDS = [] {
 
 constexpr bool isBlank(unsigned char c) { return CHAR_KINDS[c] & KIND_BLANK; }
 constexpr bool isDigit(unsigned char c) { return CHAR_KINDS[c] & KIND_DIGIT; }
-constexpr bool isLetter(unsigned char c) { return CHAR_KINDS[c] & KIND_LETTER; }
 // The characters after the first of a move: "Nbxd8=Q+".
 constexpr bool isMoveCharacter(unsigned char c) { return CHAR_KINDS[c] & KIND_MOVE; }
 
@@ -284,8 +283,11 @@ std::size_t Scanner::readTagSection(std::size_t at) {
     if (at < size && bytes_[at] == '"') {
       const std::size_t valueStart = ++at;
       bool escaped = false;
-      while (at < size && bytes_[at] != '"') {
-        if (bytes_[at] == '\\' && at + 1 < size && (bytes_[at + 1] == '"' || bytes_[at + 1] == '\\')) {
+      for (;;) {
+        at = std::size_t(findEither(bytes_.data() + at, bytes_.data() + size, '"', '\\') - bytes_.data());
+        if (at >= size || bytes_[at] == '"') break;
+        // A backslash keeps the quote or backslash after it in the value.
+        if (at + 1 < size && (bytes_[at + 1] == '"' || bytes_[at + 1] == '\\')) {
           escaped = true;
           ++at;
         }
@@ -361,6 +363,8 @@ std::size_t Scanner::readMovetext(std::size_t at) {
   MovetextState& state = movetext_;
   const std::size_t to = bytes_.size();
   const char* const data = bytes_.data();
+  // Whether the window cut a token that ends at `end`; inline for the usual case.
+  const auto tokenCut = [this, to](std::size_t end) { return end >= to && cut(end); };
   while (at < to) {
     if (state.inComment) {
       // Comments are short and many hold a "[" ("{ [%clk 0:03:00] }"): one pass looks for both.
@@ -377,76 +381,107 @@ std::size_t Scanner::readMovetext(std::size_t at) {
       continue;
     }
     if (state.ended) return at; // the reader stops at the result; the rest up to the next game is not read
-    const auto c = static_cast<unsigned char>(data[at]);
-    if (c == '[') return at;
-    if (isBlank(c)) {
-      ++at;
-      continue;
-    }
-    const std::size_t start = at++;
-    if (c == '{') {
-      state.inComment = true;
-    } else if (c == ';') {
-      state.inLineComment = true;
-    } else if (c == '(') {
-      if (state.depth == 0 && state.plies == 0) unrecognized(start, 1);
-      ++state.depth;
-    } else if (c == ')') {
-      if (state.depth == 0)
-        unrecognized(start, 1);
-      else
-        --state.depth;
-    } else if (c == '!' || c == '?') {
-      while (at < to && (bytes_[at] == '!' || bytes_[at] == '?')) ++at;
-      if (cut(at)) return start;
-      if (at - start > LONGEST_MARK) unrecognized(start, at - start);
-    } else if (c == '$') {
-      const std::size_t digits = at;
-      while (at < to && isDigit(static_cast<unsigned char>(bytes_[at]))) ++at;
-      if (cut(at)) return start;
-      if (at == digits) unrecognized(start, 1);
-    } else if (isLetter(c)) {
-      while (at < to && isMoveCharacter(static_cast<unsigned char>(bytes_[at]))) ++at;
-      if (cut(at)) return start;
-      if (state.depth == 0) ++state.plies;
-    } else if (isDigit(c)) {
-      if (cut(at + 1)) return start; // the two bytes after the digit tell what it starts
-      const char next = at < to ? bytes_[at] : ' ';
-      const char third = at + 1 < to ? bytes_[at + 1] : ' ';
-      if (c == '0' && next == '-' && (third == '0' || third == 'O' || third == 'o')) {
+
+    // Tokens up to a comment, a "[" or the window's end. The count of the
+    // main line's moves stays in a register meanwhile.
+    std::uint32_t plies = state.plies;
+    const auto leave = [&state, &plies](std::size_t position) {
+      state.plies = plies;
+      return position;
+    };
+    for (;;) {
+      if (at >= to) return leave(to);
+      const auto c = static_cast<unsigned char>(data[at]);
+      const std::uint8_t kind = CHAR_KINDS[c];
+      if (kind & KIND_BLANK) {
         ++at;
-        while (at < to && isCastlingCharacter(static_cast<unsigned char>(bytes_[at]))) ++at;
-        if (cut(at)) return start;
-        if (state.depth == 0) ++state.plies;
-      } else if (next != '-' && next != '/') {
-        while (at < to && (isDigit(static_cast<unsigned char>(bytes_[at])) || bytes_[at] == '.')) ++at;
-        if (cut(at)) return start;
-      } else {
-        // A result, read up to white space (or a "[" that may open the next game);
-        // inside variations the ")" glued to it close them.
-        while (at < to && !isBlank(static_cast<unsigned char>(bytes_[at])) && bytes_[at] != '[') ++at;
-        if (cut(at)) return start;
-        if (state.depth > 0) {
-          state.depth -= std::min<int>(state.depth, int(std::count(bytes_.begin() + std::ptrdiff_t(start),
-                                                                   bytes_.begin() + std::ptrdiff_t(at), ')')));
+        continue;
+      }
+      const std::size_t start = at++;
+      // Moves first: they are most of the tokens.
+      if (kind & KIND_LETTER) {
+        while (at < to && isMoveCharacter(static_cast<unsigned char>(data[at]))) ++at;
+        if (tokenCut(at)) return leave(start);
+        if (state.depth == 0) ++plies;
+        continue;
+      }
+      if (kind & KIND_DIGIT) {
+        if (tokenCut(at + 1)) return leave(start); // the two bytes after the digit tell what it starts
+        const char next = at < to ? data[at] : ' ';
+        const char third = at + 1 < to ? data[at + 1] : ' ';
+        if (c == '0' && next == '-' && (third == '0' || third == 'O' || third == 'o')) {
+          ++at;
+          while (at < to && isCastlingCharacter(static_cast<unsigned char>(data[at]))) ++at;
+          if (tokenCut(at)) return leave(start);
+          if (state.depth == 0) ++plies;
+        } else if (next != '-' && next != '/') {
+          while (at < to && (isDigit(static_cast<unsigned char>(data[at])) || data[at] == '.')) ++at;
+          if (tokenCut(at)) return leave(start);
         } else {
-          // The reader stops at any result token but records only a real result: "1-" cut short is none.
-          state.ended = true;
-          const std::string_view result = bytes_.substr(start, at - start);
-          state.resultSeen = result == "1-0" || result == "0-1" || result == "1/2-1/2";
+          // A result, read up to white space (or a "[" that may open the next game);
+          // inside variations the ")" glued to it close them.
+          while (at < to && !isBlank(static_cast<unsigned char>(data[at])) && data[at] != '[') ++at;
+          if (tokenCut(at)) return leave(start);
+          if (state.depth > 0) {
+            state.depth -= std::min<int>(state.depth, int(std::count(data + start, data + at, ')')));
+          } else {
+            // The reader stops at any result token but records only a real result: "1-" cut short is none.
+            state.ended = true;
+            const std::string_view result = bytes_.substr(start, at - start);
+            state.resultSeen = result == "1-0" || result == "0-1" || result == "1/2-1/2";
+            return leave(at);
+          }
         }
+        continue;
       }
-    } else if (c == '*') {
-      if (state.depth == 0) {
-        state.ended = true;
-        state.resultSeen = true;
+      switch (c) {
+      case '[': return leave(start);
+      case '{': state.inComment = true; break;
+      case ';': state.inLineComment = true; break;
+      case '(':
+        if (state.depth == 0 && plies == 0) unrecognized(start, 1);
+        ++state.depth;
+        break;
+      case ')':
+        if (state.depth == 0)
+          unrecognized(start, 1);
+        else
+          --state.depth;
+        break;
+      case '!':
+      case '?':
+        while (at < to && (data[at] == '!' || data[at] == '?')) ++at;
+        if (tokenCut(at)) return leave(start);
+        if (at - start > LONGEST_MARK) unrecognized(start, at - start);
+        break;
+      case '$': {
+        const std::size_t digits = at;
+        while (at < to && isDigit(static_cast<unsigned char>(data[at]))) ++at;
+        if (tokenCut(at)) return leave(start);
+        if (at == digits) unrecognized(start, 1);
+        break;
       }
-    } else if (c != '#') {
-      // Any other character, reported whole when it is UTF-8.
-      const int more = continuationBytes(c);
-      if (more > 0 && cut(at + std::size_t(more) - 1)) return start;
-      for (int left = more; left > 0 && at < to && isContinuationByte(bytes_[at]); --left) ++at;
-      unrecognized(start, at - start);
+      case '*':
+        if (state.depth == 0) {
+          state.ended = true;
+          state.resultSeen = true;
+          return leave(at);
+        }
+        break;
+      case '#': break;
+      default: {
+        // Any other character, reported whole when it is UTF-8.
+        const int more = continuationBytes(c);
+        if (more > 0 && tokenCut(at + std::size_t(more) - 1)) return leave(start);
+        for (int left = more; left > 0 && at < to && isContinuationByte(data[at]); --left) ++at;
+        unrecognized(start, at - start);
+        break;
+      }
+      }
+      if (state.inComment || state.inLineComment) {
+        state.plies = plies;
+        break;
+      }
     }
   }
   return to;
