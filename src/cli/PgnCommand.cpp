@@ -22,9 +22,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <sstream>
 
 namespace tarn::cli {
 
@@ -172,10 +174,17 @@ int run(const std::vector<std::string>& args) {
     std::cerr << "pgn: cannot open " << file << '\n';
     return EXIT_BAD_INPUT;
   }
-  const GameIndex index = IndexGameStream(in);
+  // A pipe cannot be read twice: its games are listed from a copy in memory.
+  std::istringstream copy;
+  std::istream* games = &in;
+  if (!std::filesystem::is_regular_file(file, error)) {
+    copy.str(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    games = &copy;
+  }
+  const GameIndex index = IndexGameStream(*games);
   if (list) {
-    in.clear();
-    return printList(index, in, options) ? EXIT_OK : EXIT_CHECK_FAILED;
+    games->clear();
+    return printList(index, *games, options) ? EXIT_OK : EXIT_CHECK_FAILED;
   }
   in.close();
 

@@ -22,6 +22,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -92,6 +93,8 @@ GameBrowserDialog::GameBrowserDialog(std::shared_ptr<GameIndex> index, QWidget* 
   filterBox_->setAccessibleName(tr("Filter"));
   filterBox_->setPlaceholderText(tr("Player, event or site"));
   filterBox_->setClearButtonEnabled(true);
+  // The box's own clear button, which a screen reader would otherwise call nothing.
+  for (QToolButton* clear : filterBox_->findChildren<QToolButton*>()) clear->setAccessibleName(tr("Clear the filter"));
   filterBox_->installEventFilter(this);
   resultBox_->setAccessibleName(tr("Result"));
   resultBox_->addItems({tr("Any result"), "1-0", "1/2-1/2", "0-1", "*"});
@@ -112,7 +115,7 @@ GameBrowserDialog::GameBrowserDialog(std::shared_ptr<GameIndex> index, QWidget* 
   fromEco_->setPlaceholderText("A00");
   toEco_->setAccessibleName(tr("To ECO"));
   toEco_->setPlaceholderText("E99");
-  countLabel_->setAccessibleName(tr("Game count"));
+  // The count is the label's text, which is what a screen reader reads of it.
   progress_->setAccessibleName(tr("Reading progress"));
   progress_->setRange(0, PROGRESS_STEPS);
   progress_->setTextVisible(true);
