@@ -522,9 +522,9 @@ bool Scanner::nextWindow(std::size_t& at) {
   while (keep * 2 > size) size *= 2;
   if (size != buffer_.size()) {
     std::string larger(size, '\0');
-    std::memcpy(larger.data(), bytes_.data() + at, keep);
+    if (keep > 0) std::memcpy(larger.data(), bytes_.data() + at, keep);
     buffer_.swap(larger);
-  } else {
+  } else if (keep > 0) {
     std::memmove(buffer_.data(), bytes_.data() + at, keep);
   }
   base_ += at;

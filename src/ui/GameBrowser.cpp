@@ -99,12 +99,13 @@ ChosenGame browseGameFile(const std::filesystem::path& path, GameBrowserState& s
   if (setup.size && setup.size->isValid()) dialog.useRememberedSize(*setup.size);
   if (listed && setup.currentGame > 0) dialog.selectGame(std::uint32_t(setup.currentGame - 1));
 
-  std::unique_ptr<GameListLoader> loader;
+  // Both live as long as the loader, whose handlers use them.
   bool readWhole = listed;
+  bool currentShown = setup.currentGame <= 0;
+  std::unique_ptr<GameListLoader> loader;
   if (!listed) {
     loader = std::make_unique<GameListLoader>(file, setup.cacheFolder);
     dialog.setReading(true);
-    bool currentShown = setup.currentGame <= 0;
     loader->start(
         [&dialog, &currentShown, &setup](GameIndexBatch&& batch, const IndexProgress& progress) {
           dialog.append(std::move(batch), progress);

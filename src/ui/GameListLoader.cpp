@@ -83,9 +83,10 @@ void GameListLoader::work() {
     end(STOPPED);
     return;
   }
+  // The list is whole before it is kept, which takes a moment for a big file.
+  end({});
   // A file changed while it was read is not kept: its next opening reads it again.
   if (!cacheFile.empty() && stampOf(file_) == stamp_) SaveGameIndex(cacheFile, file_, *stamp_, whole);
-  end({});
 }
 
 } // namespace tarn

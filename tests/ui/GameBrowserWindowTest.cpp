@@ -63,6 +63,10 @@ std::string browserWindowPgn() {
 // file of several megabytes, read by the browser while it is open, in more
 // than one batch.
 constexpr int BROWSER_GENERATED_GAMES = 70000;
+// A file the browser is sure to be still reading when its first games show
+// (about 70 MB): the first games are handed on after some milliseconds, and
+// even a fast machine reads this for far longer.
+constexpr int BROWSER_STILL_READING_GAMES = 700000;
 std::string browserGeneratedGames(int count, int first = 0) {
   std::string pgn;
   pgn.reserve(std::size_t(count) * 110);
@@ -170,7 +174,7 @@ TEST_F(GameBrowserWindowTest, CancelKeepsTheCurrentGame) {
          browser.table()->selectRow(3);
          QTest::keyClick(&browser, Qt::Key_Escape);
        }},
-      {"a large file, still being read", writeGames("large.pgn", browserGeneratedGames(BROWSER_GENERATED_GAMES)),
+      {"a large file, still being read", writeGames("large.pgn", browserGeneratedGames(BROWSER_STILL_READING_GAMES)),
        [&readingWhenCancelled](GameBrowserDialog& browser) {
          // Cancel as soon as the first games are listed.
          ASSERT_TRUE(QTest::qWaitFor([&browser] { return browser.model()->rowCount() > 0; }, BROWSER_READ_WAIT_MS));
@@ -191,7 +195,7 @@ TEST_F(GameBrowserWindowTest, CancelKeepsTheCurrentGame) {
   const std::filesystem::path large = folder.filePath("large.pgn").toStdString();
   if (const std::optional<FileStamp> stamp = stampOf(large)) {
     const std::optional<GameIndex> kept = LoadGameIndex(GameIndexCachePath(state->folder, large), large, *stamp);
-    EXPECT_EQ(kept ? kept->size() : BROWSER_GENERATED_GAMES, std::size_t(BROWSER_GENERATED_GAMES));
+    EXPECT_EQ(kept ? kept->size() : BROWSER_STILL_READING_GAMES, std::size_t(BROWSER_STILL_READING_GAMES));
   }
   EXPECT_TRUE(answers.unexpected.empty());
 }
