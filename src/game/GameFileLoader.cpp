@@ -143,17 +143,12 @@ bool startsWithFenPlacement(const std::string& text) {
 
 namespace {
 
-bool openPgnFile(GameController& controller, const std::filesystem::path& path, const ChosenGame* preset) {
-  GameDisplay& display = controller.display();
-  const std::string pathText = path.string();
-  std::ifstream in;
+// Opens the file for reading, or says why it cannot be.
+bool openFile(GameDisplay& display, const std::filesystem::path& path, std::ifstream& in) {
   std::error_code error;
   if (!std::filesystem::is_directory(path, error)) in.open(path, std::ios::binary);
-  if (!in.is_open()) {
-    showMessage(display, "Can't open file \"" + pathText + "\".");
-    return false;
-  }
-  return loadPgn(controller, in, "File " + pathText, path, preset);
+  if (!in.is_open()) showMessage(display, "Can't open file \"" + path.string() + "\".");
+  return in.is_open();
 }
 
 } // namespace
@@ -164,12 +159,7 @@ bool LoadGameFile(GameController& controller, const std::filesystem::path& path)
   const std::string extension = PathExtension(pathText);
 
   std::ifstream in;
-  std::error_code error;
-  if (!std::filesystem::is_directory(path, error)) in.open(path, std::ios::binary);
-  if (!in.is_open()) {
-    showMessage(display, "Can't open file \"" + pathText + "\".");
-    return false;
-  }
+  if (!openFile(display, path, in)) return false;
   const std::string source = "File " + pathText;
   if (extension == "pgn") return loadPgn(controller, in, source, path);
   if (extension == "fen" || extension == "epd") return loadPosition(controller, in, source, extension, pathText);
@@ -185,7 +175,9 @@ bool OpenGameFile(GameController& controller, const std::filesystem::path& path)
 
 bool OpenGameInFile(GameController& controller, const std::filesystem::path& path, const ChosenGame& game) {
   if (PathExtension(path.string()) != "pgn" || game.offset < 0) return false;
-  if (!openPgnFile(controller, path, &game)) return false;
+  std::ifstream in;
+  if (!openFile(controller.display(), path, in) || !loadPgn(controller, in, "File " + path.string(), path, &game))
+    return false;
   if (!controller.display().moveAnimationRunning()) controller.ReplayAll();
   return true;
 }
