@@ -39,6 +39,14 @@ ChosenGame chosenGame(const GameIndex& index, std::uint32_t game, bool complete)
   return chosen;
 }
 
+// No choice to make: the only game, or the file's start when no game is listed.
+ChosenGame onlyGame(const GameIndex& index) {
+  ChosenGame only;
+  only.count = int(index.size());
+  if (only.count == 1) only.offset = std::streamoff(index[0].offset);
+  return only;
+}
+
 void setWholeList(GameBrowserState& state, const std::filesystem::path& file, const std::optional<FileStamp>& stamp,
                   GameIndex index) {
   state = GameBrowserState{};
@@ -86,22 +94,17 @@ ChosenGame browseGameFile(const std::filesystem::path& path, GameBrowserState& s
   const std::optional<FileStamp> stamp = stampOf(file);
   bool listed = state.holdsWholeFile(file);
   if (!listed && stamp && stamp->size <= SMALL_FILE_BYTES) listed = readNow(file, stamp, setup.cacheFolder, state);
-  if (listed && state.index->size() <= 1) {
-    // No choice to make: the only game, or the file's start when no game is listed.
-    ChosenGame only;
-    only.count = int(state.index->size());
-    if (only.count == 1) only.offset = std::streamoff((*state.index)[0].offset);
-    return only;
-  }
+  if (listed && state.index->size() <= 1) return onlyGame(*state.index);
 
   GameBrowserDialog dialog(listed ? state.index : std::make_shared<GameIndex>(), setup.parent);
   if (listed) dialog.restore(state.filter, state.order);
   if (setup.size && setup.size->isValid()) dialog.useRememberedSize(*setup.size);
   if (listed && setup.currentGame > 0) dialog.selectGame(std::uint32_t(setup.currentGame - 1));
 
-  // Both live as long as the loader, whose handlers use them.
+  // These live as long as the loader, whose handlers use them.
   bool readWhole = listed;
   bool currentShown = setup.currentGame <= 0;
+  bool noChoice = false; // a large file that held one game or none: no browser after all
   std::unique_ptr<GameListLoader> loader;
   if (!listed) {
     loader = std::make_unique<GameListLoader>(file, setup.cacheFolder);
@@ -114,8 +117,13 @@ ChosenGame browseGameFile(const std::filesystem::path& path, GameBrowserState& s
             dialog.selectGame(std::uint32_t(setup.currentGame - 1));
           }
         },
-        [&dialog, &readWhole](const std::string& failure) {
+        [&dialog, &readWhole, &noChoice](const std::string& failure) {
           readWhole = failure.empty();
+          if (readWhole && dialog.model()->gameIndex().size() <= 1) {
+            noChoice = true;
+            dialog.accept();
+            return;
+          }
           if (failure == GameListLoader::STOPPED)
             dialog.readingEnded(translated("Reading stopped: the games after these are not listed."));
           else
@@ -143,6 +151,7 @@ ChosenGame browseGameFile(const std::filesystem::path& path, GameBrowserState& s
   state.rows = model.rows();
   if (model.needsRelist()) state.rows = ListGames(*state.index, state.filter, state.order);
 
+  if (noChoice) return onlyGame(*state.index);
   if (!accepted || !selected) {
     ChosenGame none;
     none.offset = -1;
@@ -153,12 +162,7 @@ ChosenGame browseGameFile(const std::filesystem::path& path, GameBrowserState& s
 
 ChosenGame browseGameText(const std::string& text, const GameBrowserSetup& setup) {
   auto index = std::make_shared<GameIndex>(IndexGames(text));
-  if (index->size() <= 1) {
-    ChosenGame only;
-    only.count = int(index->size());
-    if (only.count == 1) only.offset = std::streamoff((*index)[0].offset);
-    return only;
-  }
+  if (index->size() <= 1) return onlyGame(*index);
   GameBrowserDialog dialog(index, setup.parent);
   std::optional<HeldTasks> held;
   if (setup.poster) held.emplace(*setup.poster);

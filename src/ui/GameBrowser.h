@@ -46,8 +46,9 @@ struct GameBrowserSetup {
   QSize* size = nullptr;             // the browser's size, used and updated when given
 };
 
-// Lets the person choose a game of the PGN file. A small file of at most one
-// game is answered without the browser. The chosen game's offset is -1 on
+// Lets the person choose a game of the PGN file. A file of at most one game
+// needs no choice: a small one is answered without the browser, a large one
+// as soon as it has been read. The chosen game's offset is -1 on
 // Cancel. The state keeps the file's list, the filter and the order.
 ChosenGame browseGameFile(const std::filesystem::path& file, GameBrowserState& state, const GameBrowserSetup& setup);
 

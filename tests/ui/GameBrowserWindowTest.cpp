@@ -14,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -196,6 +197,40 @@ TEST_F(GameBrowserWindowTest, CancelKeepsTheCurrentGame) {
   if (const std::optional<FileStamp> stamp = stampOf(large)) {
     const std::optional<GameIndex> kept = LoadGameIndex(GameIndexCachePath(state->folder, large), large, *stamp);
     EXPECT_EQ(kept ? kept->size() : BROWSER_STILL_READING_GAMES, std::size_t(BROWSER_STILL_READING_GAMES));
+  }
+  EXPECT_TRUE(answers.unexpected.empty());
+}
+
+// A large file that turns out to hold one game opens it as a small one does,
+// and one that holds none says so: the browser closes itself once the file is read.
+TEST_F(GameBrowserWindowTest, ALargeFileOfOneGameOrNoneNeedsNoChoice) {
+  const std::string longComment = "{" + std::string(std::size_t(3) << 19, 'x') + "}";
+  const struct {
+    const char* name;
+    std::string pgn;
+    const char* message; // the message box that follows, if any
+  } cases[] = {
+      {"one game", "[Event \"Only\"]\n[White \"Solo\"]\n\n1. e4 " + longComment + " e5 2. Nf3 *\n", nullptr},
+      {"no game", longComment + "\n", "File "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = writeGames(QString("large-") + (c.message ? "none" : "one") + ".pgn", c.pgn);
+    // The browser may come up for a moment while the file is read; it closes itself.
+    answers.then([](QDialog& dialog) {
+      EXPECT_TRUE(QTest::qWaitFor([&dialog] { return !dialog.isVisible(); }, BROWSER_READ_WAIT_MS));
+    });
+    if (c.message) answers.thenPress(QMessageBox::Ok);
+    frame().openFile(path);
+    answers.clear();
+    if (c.message) {
+      ASSERT_EQ(answers.texts.size(), 1u);
+      EXPECT_EQ(answers.texts.front().rfind(c.message, 0), 0u) << answers.texts.front();
+    } else {
+      EXPECT_EQ(white(), "Solo");
+      EXPECT_EQ(record(), (std::vector<std::string>{"e2e4", "e7e5", "g1f3"}));
+    }
+    answers.texts.clear();
   }
   EXPECT_TRUE(answers.unexpected.empty());
 }
