@@ -145,6 +145,16 @@ void GameIndex::append(GameIndexBatch&& batch) {
   for (auto& entry : batch.damage) damage_.push_back(std::move(entry));
 }
 
+GameIndexBatch GameIndex::intoBatch() && {
+  GameIndexBatch batch;
+  batch.games = std::move(games_);
+  batch.texts = std::move(arena_);
+  batch.textEnds.assign(textEnds_.begin() + 1, textEnds_.end());
+  batch.damage = std::move(damage_);
+  *this = GameIndex();
+  return batch;
+}
+
 std::size_t GameIndex::memoryBytes() const {
   std::size_t bytes = games_.capacity() * sizeof(IndexedGame) + arena_.capacity() +
                       textEnds_.capacity() * sizeof(std::uint32_t) + damage_.capacity() * sizeof(damage_[0]);

@@ -130,6 +130,8 @@ public:
 
   // Adds a scan's games and texts at the end.
   void append(GameIndexBatch&& batch);
+  // The whole index as one batch, which an empty index appends back to this one.
+  GameIndexBatch intoBatch() &&;
 
   // Bytes the index holds (records, texts and messages), for the benchmark.
   std::size_t memoryBytes() const;

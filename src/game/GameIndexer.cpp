@@ -628,24 +628,28 @@ bool ScanGameStream(std::istream& in, std::uint64_t totalBytes, const std::atomi
   return scanner.run();
 }
 
+namespace {
+
+// A whole index built at once needs no batches on the way.
+constexpr IndexBatching WHOLE_AT_ONCE{std::chrono::hours(1), std::chrono::hours(1)};
+
+IndexSink appendTo(GameIndex& index) {
+  return [&index](GameIndexBatch&& batch, const IndexProgress&) { index.append(std::move(batch)); };
+}
+
+} // namespace
+
 GameIndex IndexGameStream(std::istream& in, std::size_t window) {
   GameIndex index;
-  IndexBatching batching;
+  IndexBatching batching = WHOLE_AT_ONCE;
   if (window > 0) batching.streamWindow = window;
-  batching.firstBatch = batching.laterBatches = std::chrono::hours(1);
-  ScanGameStream(
-      in, 0, nullptr, [&index](GameIndexBatch&& batch, const IndexProgress&) { index.append(std::move(batch)); },
-      batching);
+  ScanGameStream(in, 0, nullptr, appendTo(index), batching);
   return index;
 }
 
 GameIndex IndexGames(std::string_view bytes) {
   GameIndex index;
-  IndexBatching batching;
-  batching.firstBatch = batching.laterBatches = std::chrono::hours(1);
-  ScanGameIndex(
-      bytes, nullptr, [&index](GameIndexBatch&& batch, const IndexProgress&) { index.append(std::move(batch)); },
-      batching);
+  ScanGameIndex(bytes, nullptr, appendTo(index), WHOLE_AT_ONCE);
   return index;
 }
 

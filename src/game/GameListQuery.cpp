@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 namespace tarn {
 
@@ -158,16 +159,22 @@ bool PreparedFilter::passes(std::size_t place) const {
   return matches(game.white) || matches(game.black) || matches(game.event) || matches(game.site);
 }
 
-std::vector<std::uint32_t> ListGames(const GameIndex& index, const GameFilter& filter, const GameOrder& order) {
+std::vector<std::uint32_t> GamesPassing(const GameIndex& index, const PreparedFilter* filter) {
   std::vector<std::uint32_t> games;
-  if (!filter.active()) {
+  if (!filter) {
     games.resize(index.size());
     std::iota(games.begin(), games.end(), 0u);
-  } else {
-    const PreparedFilter prepared(index, filter);
-    for (std::size_t place = 0; place < index.size(); ++place)
-      if (prepared.passes(place)) games.push_back(std::uint32_t(place));
+    return games;
   }
+  for (std::size_t place = 0; place < index.size(); ++place)
+    if (filter->passes(place)) games.push_back(std::uint32_t(place));
+  return games;
+}
+
+std::vector<std::uint32_t> ListGames(const GameIndex& index, const GameFilter& filter, const GameOrder& order) {
+  std::optional<PreparedFilter> prepared;
+  if (filter.active()) prepared.emplace(index, filter);
+  std::vector<std::uint32_t> games = GamesPassing(index, prepared ? &*prepared : nullptr);
   SortGames(index, games, order);
   return games;
 }
@@ -191,11 +198,6 @@ void SortGames(const GameIndex& index, std::vector<std::uint32_t>& games, const 
   }
   std::sort(keyed.begin(), keyed.end());
   for (std::size_t i = 0; i < games.size(); ++i) games[i] = std::uint32_t(keyed[i]);
-}
-
-bool TextBefore(std::string_view a, std::string_view b) {
-  const int order = compareNatural(FoldForSearch(a), FoldForSearch(b));
-  return order != 0 ? order < 0 : a < b;
 }
 
 std::string GroupedNumber(std::uint64_t number) {

@@ -54,16 +54,15 @@ private:
   std::vector<std::uint8_t> textMatches_; // by text id
 };
 
+// The games (places in the file, from 0) that pass the filter (every game
+// when it is null), in file order.
+std::vector<std::uint32_t> GamesPassing(const GameIndex& index, const PreparedFilter* filter);
+
 // The games (places in the file, from 0) that pass the filter, in the order.
 std::vector<std::uint32_t> ListGames(const GameIndex& index, const GameFilter& filter, const GameOrder& order);
 
 // Sorts the games in place by the order; ties stay in file order.
 void SortGames(const GameIndex& index, std::vector<std::uint32_t>& games, const GameOrder& order);
-
-// Whether a text comes before another in a text column: capitals and accents
-// ignored, runs of digits compared as numbers ("Round 9" before "Round 10"),
-// the bytes deciding between texts that are otherwise equal.
-bool TextBefore(std::string_view a, std::string_view b);
 
 // "1,234 of 28,221 games" while a filter is active, else "28,221 games".
 std::string GameCountText(std::size_t shown, std::size_t total, bool filtered);

@@ -195,7 +195,16 @@ std::optional<ChosenGame> neighbourGame(const GameBrowserState& state, const std
 bool readGameFileList(const std::filesystem::path& path, const std::filesystem::path& cacheFolder,
                       GameBrowserState& state) {
   const std::filesystem::path file = absolutePath(path);
-  return readNow(file, stampOf(file), cacheFolder, state);
+  const bool sameFile = state.isAbout(file);
+  const GameFilter filter = state.filter;
+  const GameOrder order = state.order;
+  if (!readNow(file, stampOf(file), cacheFolder, state)) return false;
+  if (sameFile) {
+    state.filter = filter;
+    state.order = order;
+    state.rows = ListGames(*state.index, filter, order);
+  }
+  return true;
 }
 
 } // namespace tarn

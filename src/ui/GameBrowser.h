@@ -62,8 +62,9 @@ ChosenGame browseGameText(const std::string& text, const GameBrowserSetup& setup
 std::optional<ChosenGame> neighbourGame(const GameBrowserState& state, const std::filesystem::path& file,
                                         int currentGame, bool forward);
 
-// The state for the file in file order without a filter, read here and now
-// (from the kept list when there is one): for Next game on a file never browsed.
+// The state for the file, read here and now (from the kept list when there
+// is one): for Next game on a file never browsed, or changed since. A state
+// about the same file keeps its filter and order; another starts in file order.
 bool readGameFileList(const std::filesystem::path& file, const std::filesystem::path& cacheFolder,
                       GameBrowserState& state);
 

@@ -43,16 +43,11 @@ void GameListLoader::work() {
   if (!cacheFile.empty()) {
     if (std::optional<GameIndex> kept = LoadGameIndex(cacheFile, file_, *stamp_)) {
       // The whole kept index goes over as one batch.
-      auto batch = std::make_shared<GameIndexBatch>();
-      batch->games = kept->games();
-      batch->texts = kept->arena();
-      batch->textEnds.assign(kept->textEnds().begin() + 1, kept->textEnds().end());
-      batch->damage = kept->damageList();
       IndexProgress progress;
       progress.bytesRead = progress.totalBytes = stamp_->size;
       progress.games = kept->size();
       progress.done = true;
-      kept.reset();
+      auto batch = std::make_shared<GameIndexBatch>(std::move(*kept).intoBatch());
       deliver([this, batch, progress] {
         if (onBatch_) onBatch_(std::move(*batch), progress);
       });

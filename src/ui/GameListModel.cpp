@@ -111,14 +111,7 @@ void GameListModel::relist() {
     prepared_.emplace(*index_, filter_);
   else
     prepared_.reset();
-  rows_.clear();
-  if (prepared_) {
-    for (std::size_t game = 0; game < index_->size(); ++game)
-      if (prepared_->passes(game)) rows_.push_back(std::uint32_t(game));
-  } else {
-    rows_.resize(index_->size());
-    for (std::size_t game = 0; game < rows_.size(); ++game) rows_[game] = std::uint32_t(game);
-  }
+  rows_ = GamesPassing(*index_, prepared_ ? &*prepared_ : nullptr);
   SortGames(*index_, rows_, order_);
   stale_ = false;
   endResetModel();

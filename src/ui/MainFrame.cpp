@@ -608,20 +608,12 @@ void MainFrame::openNeighbourGame(bool forward) {
   // Saving may have changed the file: its list is read again then, keeping the filter and order.
   const GameFileSource source = controller_->gameSource();
   if (!gameBrowser_.holdsWholeFile(source.path)) {
-    const GameFilter filter = gameBrowser_.filter;
-    const GameOrder order = gameBrowser_.order;
-    const bool sameFile = gameBrowser_.isAbout(source.path);
     display_->beginWait();
     const bool read = readGameFileList(source.path, state_.folder, gameBrowser_);
     display_->endWait();
     if (!read) {
       messagePane_->setText(tr("Can't open file \"%1\".").arg(QString::fromStdString(source.path.string())));
       return;
-    }
-    if (sameFile) {
-      gameBrowser_.filter = filter;
-      gameBrowser_.order = order;
-      gameBrowser_.rows = ListGames(*gameBrowser_.index, filter, order);
     }
   }
   const std::optional<ChosenGame> neighbour = neighbourGame(gameBrowser_, source.path, source.gameNumber, forward);
