@@ -32,21 +32,35 @@ Army armyOf(const Position& position, int side) {
 
 } // namespace
 
-CountdownClock::CountdownClock(ClockControl control) : control_(control) { reset(); }
+CountdownClock::CountdownClock(ClockControl control) : controls_{control, control} { reset(); }
+
+CountdownClock::CountdownClock(ClockControl black, ClockControl white) : controls_{black, white} { reset(); }
 
 void CountdownClock::reset() {
-  left_.fill(std::int64_t(control_.minutes) * MS_PER_MINUTE);
+  for (int side : {BLACK, WHITE}) {
+    const ClockControl& control = controls_[std::size_t(side)];
+    left_[std::size_t(side)] = control.limited() ? std::int64_t(control.minutes) * MS_PER_MINUTE : UNLIMITED_MS;
+  }
+  used_.fill(0);
   running_ = NO_SIDE;
   paused_ = NO_SIDE;
 }
 
 std::int64_t CountdownClock::remaining(int side, std::int64_t nowMs) const {
+  if (!limited(side)) return UNLIMITED_MS;
   const std::int64_t left = left_[std::size_t(side)] - (side == running_ ? nowMs - since_ : 0);
   return std::max<std::int64_t>(left, 0);
 }
 
+std::int64_t CountdownClock::used(int side, std::int64_t nowMs) const {
+  return used_[std::size_t(side)] + (side == running_ ? std::max<std::int64_t>(nowMs - since_, 0) : 0);
+}
+
 void CountdownClock::start(int side, std::int64_t nowMs) {
-  if (running_ != NO_SIDE) left_[std::size_t(running_)] = remaining(running_, nowMs);
+  if (running_ != NO_SIDE) {
+    used_[std::size_t(running_)] = used(running_, nowMs);
+    left_[std::size_t(running_)] = remaining(running_, nowMs);
+  }
   running_ = side;
   paused_ = NO_SIDE;
   since_ = nowMs;
@@ -55,13 +69,19 @@ void CountdownClock::start(int side, std::int64_t nowMs) {
 void CountdownClock::moveMade(std::int64_t nowMs) {
   if (running_ == NO_SIDE) return;
   const int mover = running_;
-  left_[std::size_t(mover)] = remaining(mover, nowMs) + std::int64_t(control_.incrementSeconds) * MS_PER_SECOND;
+  used_[std::size_t(mover)] = used(mover, nowMs);
+  left_[std::size_t(mover)] = remaining(mover, nowMs) + std::int64_t(control(mover).incrementSeconds) * MS_PER_SECOND;
   running_ = opponent(mover);
   since_ = nowMs;
 }
 
+void CountdownClock::addIncrement(int side) {
+  if (limited(side)) left_[std::size_t(side)] += std::int64_t(control(side).incrementSeconds) * MS_PER_SECOND;
+}
+
 void CountdownClock::pause(std::int64_t nowMs) {
   if (running_ == NO_SIDE) return;
+  used_[std::size_t(running_)] = used(running_, nowMs);
   left_[std::size_t(running_)] = remaining(running_, nowMs);
   paused_ = running_;
   running_ = NO_SIDE;

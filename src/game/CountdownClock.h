@@ -1,9 +1,11 @@
 #pragma once
 
 // Clocks that count down: "minutes + seconds a move". Each side starts with
-// the minutes; the side to move's time runs; a move made adds the increment
-// to the mover's time and starts the other side's. The clock keeps no time
-// of its own: every question comes with the time now, in milliseconds.
+// its own minutes (time odds allowed); the side to move's time runs; a move
+// made adds the mover's increment to its time and starts the other side's. A
+// side without a control (NO_CLOCK) has no limit: its clock only measures the
+// time it uses. The clock keeps no time of its own: every question comes with
+// the time now, in milliseconds.
 
 #include "board/Position.h"
 
@@ -17,7 +19,11 @@ struct ClockControl {
   int minutes = 5;
   int incrementSeconds = 3;
   bool operator==(const ClockControl&) const = default;
+  bool limited() const { return minutes > 0; }
 };
+
+// A side that plays without a limit.
+inline constexpr ClockControl NO_CLOCK{0, 0};
 
 // The presets Select players offers.
 inline constexpr std::array<ClockControl, 7> CLOCK_PRESETS{
@@ -29,7 +35,10 @@ public:
   static constexpr std::int64_t TENTHS_BELOW_MS = 10000; // shown with tenths below this
   static constexpr int NO_SIDE = -1;
 
+  // Both sides on the same control.
   explicit CountdownClock(ClockControl control = {});
+  // Each side on its own.
+  CountdownClock(ClockControl black, ClockControl white);
 
   // Both sides back to the full time, no clock running.
   void reset();
@@ -38,20 +47,33 @@ public:
   // The running side has moved: its time is charged, its increment added,
   // and the other side's clock runs. Nothing when no clock runs.
   void moveMade(std::int64_t nowMs);
+  // Adds the side's increment to its time (a move made while its clock was stopped).
+  void addIncrement(int side);
   // Stops the running clock, charging its time; resume starts it again.
   void pause(std::int64_t nowMs);
   void resume(std::int64_t nowMs);
 
-  std::int64_t remaining(int side, std::int64_t nowMs) const; // never below 0
-  bool flagFell(int side, std::int64_t nowMs) const { return remaining(side, nowMs) == 0; }
-  bool low(int side, std::int64_t nowMs) const { return remaining(side, nowMs) < LOW_TIME_MS; }
+  // The time left, never below 0; a side without a limit has UNLIMITED_MS.
+  std::int64_t remaining(int side, std::int64_t nowMs) const;
+  // The time the side has used so far (increments not counted).
+  std::int64_t used(int side, std::int64_t nowMs) const;
+  bool limited(int side) const { return control(side).limited(); }
+  bool flagFell(int side, std::int64_t nowMs) const { return limited(side) && remaining(side, nowMs) == 0; }
+  bool low(int side, std::int64_t nowMs) const { return limited(side) && remaining(side, nowMs) < LOW_TIME_MS; }
   int running() const { return running_; }
   bool paused() const { return paused_ != NO_SIDE; }
-  const ClockControl& control() const { return control_; }
+  const ClockControl& control(int side) const { return controls_[std::size_t(side)]; }
+  const std::array<ClockControl, 2>& controls() const { return controls_; }
+  // Sets the time left of each side, as read from a game kept after a crash.
+  void setRemaining(int side, std::int64_t ms) { left_[std::size_t(side)] = ms; }
+
+  // What an engine is told of a side without a limit: a day.
+  static constexpr std::int64_t UNLIMITED_MS = 24LL * 60 * 60 * 1000;
 
 private:
-  ClockControl control_;
+  std::array<ClockControl, 2> controls_;
   std::array<std::int64_t, 2> left_{}; // [BLACK], [WHITE], as of `since_` for the running side
+  std::array<std::int64_t, 2> used_{}; // the same for the time used
   int running_ = NO_SIDE;
   int paused_ = NO_SIDE; // the side whose clock a pause stopped
   std::int64_t since_ = 0;

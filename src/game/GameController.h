@@ -17,10 +17,12 @@
 #include "board/Position.h"
 #include "engine/Searcher.h"
 #include "game/CountdownClock.h"
+#include "game/GameClocks.h"
 #include "game/GameDisplay.h"
 #include "game/GameLogFile.h"
 #include "game/GameRecord.h"
 #include "game/GameRules.h"
+#include "game/GameState.h"
 #include "game/OutsideEngine.h"
 #include "game/PositionHistory.h"
 #include "platform/TaskQueue.h"
@@ -125,6 +127,11 @@ struct LoadedGame {
   GameLog record;                 // the game: tags, moves, comments, variations, result
   std::optional<Players> players; // the players saved beside the game, when there were any
   GameFileSource source;          // empty path for pasted text
+  // A game taken up again (kept after a crash) goes on being played when it
+  // has no result, with the clocks as they were ([BLACK], [WHITE] ms left);
+  // any other game read is looked at.
+  bool resumePlay = false;
+  std::optional<std::array<std::int64_t, 2>> clockRemainingMs;
 };
 
 // Waits for search workers, in milliseconds.
@@ -142,8 +149,9 @@ public:
   GameController(const GameController&) = delete;
   GameController& operator=(const GameController&) = delete;
 
-  // A move entered by the person: ignored unless a person plays the side to
-  // move and the move is legal (the promotion piece already chosen).
+  // A move entered by the person: ignored while Tarn plays the side to move
+  // of a game being played, and unless the move is legal (the promotion piece
+  // already chosen). In a game looked at or over it is added without a reply.
   void OnLButtonUp(const Move& move);
   // The same from the board: the squares and the promotion piece type
   // (NO_PIECE_TYPE unless a pawn reaches its last rank). Returns whether the
@@ -152,20 +160,21 @@ public:
   void OnNewGame();
   void OnSelectPlayers();
   void OnSwitchSides();
-  // Refused while analysing, with the reason in the status bar.
+  // Refused while analysing and in a game that is over, with the reason in
+  // the status bar; on a game looked at, the game is played from here on.
   void OnTarnToMove();
   // Play > Resign: the person to move gives the game up ("White resigns",
-  // 0-1), and the game is over. Possible while the game goes on and a person has the move.
+  // 0-1), and the game is over. Possible while the game is played and a person has the move.
   bool canResign() const;
   bool OnResign();
-  // Play > Offer draw: the person to move offers Tarn, playing the other
-  // side, a draw. Tarn accepts in a position it judges drawn, or after move
-  // 30 with its score within a quarter of a pawn ("Draw agreed", 1/2-1/2);
-  // otherwise the status bar says "Tarn declines the draw". True when accepted.
+  // Play > Offer draw: the person to move offers the engine playing the
+  // other side a draw. It accepts in a position Tarn judges drawn, or after
+  // move 30 with Tarn's score within a quarter of a pawn ("Draw agreed",
+  // 1/2-1/2); otherwise the status bar says "<engine> declines the draw".
   bool canOfferDraw() const;
   bool OnOfferDraw();
   // Play > Claim draw: by threefold repetition or the fifty-move rule, when
-  // either applies to the position on the board.
+  // either applies to the position on the board of a game being played.
   bool canClaimDraw() const;
   bool OnClaimDraw();
   void TakeBackLast();
@@ -174,7 +183,8 @@ public:
   void ReplayAll();
   // Starts the game afresh from the current position (see ResetReason).
   void ResetGame(ResetReason reason);
-  // The engine is to move: a book move, a finished or running background search, or a new search.
+  // The engine is to move: a book move, a finished or running background
+  // search, or a new search. Nothing unless the game is being played.
   void Compute();
   // Before the game is replaced: a running search is stopped without playing
   // its move, waiting at most `waitMilliseconds` for its worker.
@@ -192,9 +202,10 @@ public:
   // game starts afresh from the given position.
   // A game read from a file: its moves wait in the game record, ready to be
   // replayed (ReplayAll); the players saved with it replace both players.
+  // The game is looked at (over, when it has its result), unless it is taken up again.
   void LoadGame(LoadedGame& game);
-  // A position read from a file: an empty game record from there on. The
-  // game log notes the file's path when one is given.
+  // A position read from a file: an empty game record from there on, played
+  // from there. The game log notes the file's path when one is given.
   // The game's move counters start from `counters` (a FEN file's).
   void LoadPosition(const Position& position, const std::string& sourcePath = {}, FenCounters counters = {});
   // The start position and an empty game record, without asking.
@@ -230,14 +241,16 @@ public:
   // Searches started so far (foreground and background).
   int searchesStarted() const { return searchesStarted_; }
   const Searcher& searcher() const { return *searcher_; }
-  // The side to move is played by the engine.
+  // What the game on the board is: played, looked at or over.
+  const GameState& state() const { return state_; }
+  GameMode mode() const { return state_.mode(); }
+  // The game is being played and the engine plays the side to move.
   bool engineToMove() const;
-  // The game has ended: the last search (or book move) found mate, stalemate,
-  // a draw or a resignation, or a result was announced. Moves are then
-  // refused and Tarn plays no more, until a take back, a new game or another
-  // game loaded.
-  bool gameOver() const;
-  // What a move refused after the end says ("The game is over: 1-0. ...").
+  // The game's result stands: a mate, stalemate, draw, resignation or flag
+  // here, or a game read with its result. Tarn plays no more and no clock
+  // runs until a new game or another game (or a take back of a game ended here).
+  bool gameOver() const { return state_.over(); }
+  // What a refused command says after the end ("The game is over: 1-0. ...").
   std::string gameOverText() const;
   // When set, Tarn starts its move at once whenever a new game, Switch sides
   // or Select players leaves it to move (off: only "Tarn to move" starts it).
@@ -245,8 +258,12 @@ public:
   bool movesAtOnce() const { return movesAtOnce_; }
 
   // The countdown clocks of a game played on the clock (PlayerSettings::CLOCK); null otherwise.
-  const CountdownClock* countdown() const { return countdown_ ? &*countdown_ : nullptr; }
+  const CountdownClock* countdown() const { return clocks_.countdown(); }
+  const GameClocks& clocks() const { return clocks_; }
   std::int64_t now() const;
+  // Holds the clocks while a question or message is open over the game; the
+  // owner's own dialogs (promotion, "Save changes?") take one too.
+  ClockHold holdClocks() { return ClockHold(clocks_); }
   // Called often by the owner (the window: ten times a second). On the
   // clock, a side whose time has run out loses (or draws, when the other
   // side cannot mate), and Tarn's search keeps to its time plan's deadline.
@@ -254,8 +271,7 @@ public:
   // Clock > Pause: the countdown stops, and so does the engine's time: a
   // search for an engine's move stops without its move and starts again on resume.
   void PauseClocks(bool paused);
-  // Clock > Restart: on the clock, both sides have their whole time again,
-  // and the side to move's clock runs unless the clocks are stopped.
+  // Clock > Restart: both sides have their whole time again.
   void RestartClocks();
   // The outside engine playing `side` has been started and is running.
   bool outsideEngineRunning(int side) const { return outsideEngines_[std::size_t(side)] != nullptr; }
@@ -263,7 +279,7 @@ public:
   // Analysis of the board: while on, both sides are the person's and Tarn
   // plays no moves (a running search of Tarn's is stopped without its move);
   // turning it off gives the players back as they were, and Tarn takes up
-  // the side to move as after Select players when `letTarnMove` is set.
+  // the side to move of a game being played when `letTarnMove` is set.
   // Players read with a game meanwhile are the ones given back.
   void SetAnalysing(bool on, bool letTarnMove = true);
   bool analysing() const { return playersBeforeAnalysis_.has_value(); }
@@ -271,25 +287,72 @@ public:
 private:
   class Progress; // posts the worker's progress to the owner's thread
 
+  // The game: moves, steps and resets (GameController.cpp).
+  void PlayMove(const Move& move, const SearchStats* stats, bool logged);
+  void classify();
+  void redrawAll();
+  void drawOpeningStyles();
+  const PlayerSettings& playerOf(int side) const { return services_.settings.players[std::size_t(side)]; }
+  bool personPlays(int side) const { return playerOf(side).whoPlays == PlayerSettings::PERSON; }
+  void moveIfTarnsTurn();
+  // The search figures shown belong to the position before a step through the
+  // game: they are dropped (the game's result stays).
+  void forgetShownSearch();
+  // A modal message over the game: the clocks are held while it is open.
+  MessageAnswer ask(const std::string& text, MessageButtons buttons, MessageIcon icon);
+  // While analysing: keeps who plays each side for the end of the analysis, and gives both sides to the person.
+  void handPlayersToPerson();
+  // The game's start position and its moves up to the position on the board.
+  void gameMoves(Position& start, std::vector<Move>& moves) const;
+  ClockSituation clockSituation() const;
+
+  // Tarn's searches (GameControllerSearch.cpp).
   void StartForegroundSearch();
   void StartBackgroundSearch();
   void OnSearchComplete(bool makeMove);
-  void PlayMove(const Move& move, const SearchStats* stats, bool logged);
-  void ShowResult();
   void planPredictedSearchTime(const PlayerSettings& player);
   void startSearch(const Position& position, int timingMode, std::uint32_t timeTarget, int plyLimit, bool background,
                    std::uint32_t extraTime = 0);
   void searchEnded(int makeMove);
   void stopSearch(std::uint32_t waitMilliseconds);
   void renewTableIfPending();
-  void classify();
-  void redrawAll();
-  void drawOpeningStyles();
-  const PlayerSettings& playerOf(int side) const { return services_.settings.players[std::size_t(side)]; }
-  bool personPlays(int side) const { return playerOf(side).whoPlays == PlayerSettings::PERSON; }
-  bool ended(int result) const;
+  // Stops the running search without its move; a built-in one's completion is dropped when it comes.
+  void requestStopWithoutMove();
+  // Tarn's time for a move on the clock, as its engine protocol plans it from wtime/btime/winc/binc.
+  struct ClockPlan {
+    int timingMode;
+    std::uint32_t targetCs, extraCs;
+    std::int64_t deadlineMs;
+  };
+  ClockPlan planClockSearch(int side) const;
+
+  // The outside engines' seats (GameControllerEngines.cpp).
+  bool outsidePlays(int side) const { return !playerOf(side).engine.empty(); }
+  OutsideEnginePlayer* outsideEngine(int side);
+  void startOutsideSearch();
+  void outsideEngineInfo(unsigned id, const AnalysisLine& line);
+  void outsideEngineMoved(unsigned id, const Move& move);
+  void outsideEngineFailed(int side, const std::string& text);
+  // Engines no longer chosen by their side are ended; the others start a new game.
+  void dropUnchosenEngines();
+  EngineGoLimits goLimits(const PlayerSettings& player) const;
+
+  // The end of the game (GameControllerResults.cpp).
+  void ShowResult();
+  // After a person's move of a game being played: a mate, stalemate or dead
+  // position on the board ends it; in a game looked at it is only named.
+  void resultAfterPersonMove();
+  // Ends the game with `result` ("1-0", "0-1", "1/2-1/2"), announced by
+  // `text` on the message line; `recorded`: the game record takes the result.
+  void endGame(const std::string& text, const std::string& result, bool recorded);
+  void flagFell(int side);
+  DrawClaim drawClaim() const;
+  // The name of the engine playing `side` ("Tarn" or the outside engine's).
+  std::string engineName(int side) const;
 
   GameServices services_;
+  GameState state_;
+  GameClocks clocks_;
   Position position_;
   Position ponderPosition_;
   SearchStats stats_;       // what the display shows; the last search's, or a book move's
@@ -308,7 +371,6 @@ private:
   bool background_ = false;
   bool searchInProgress_ = false;
   int lastTimeLimit_ = 0;
-  int lastSideToMove_ = WHITE;
   unsigned searchId_ = 0;   // the search whose completion counts
   unsigned generation_ = 0; // changes whenever the game changes under a search
   struct StartedSearch {
@@ -320,63 +382,17 @@ private:
   std::shared_ptr<GameController*> self_; // posted tasks run only while the controller lives
   GameFileSource gameSource_;
   FenCounters pendingStartCounters_; // of the next position set up (a FEN file's)
-  void moveIfTarnsTurn();
-  void leaveGameOver();
-  DrawClaim drawClaim() const;
-  // Ends the game with `result` ("1-0", "0-1", "1/2-1/2"), announced by `text` on the message line.
-  void endGame(const std::string& text, const std::string& result);
-  // The search figures shown belong to the position before a step through the
-  // game: they are dropped (the game's result stays).
-  void forgetShownSearch();
-  // After a step through the game the clock of the side to move runs when a
-  // person has that side; no clock runs while Tarn's side waits for its turn.
-  void clockFollowsSideToMove();
-  std::string finalResult_; // the result announced; the game is over while it is set
+  std::string finalResult_;          // the result that stands while the game is over
   bool movesAtOnce_ = false;
   // Who played each side ([BLACK], [WHITE]) before the analysis began; none while not analysing.
   std::optional<std::array<std::int32_t, 2>> playersBeforeAnalysis_;
-  // While analysing: keeps who plays each side for the end of the analysis, and gives both sides to the person.
-  void handPlayersToPerson();
-  bool namesFromTags_ = false; // a game read without a players file shows its tags' players
-
-  // The countdown clocks, while the game is on the clock.
-  std::optional<CountdownClock> countdown_;
+  bool namesFromTags_ = false;      // a game read without a players file shows its tags' players
   std::int64_t searchDeadline_ = 0; // now() by which Tarn's search on the clock must end; 0: none
-  bool clocksPaused_ = false;
-  // The countdown follows the players' clock: a new one when the game starts or the control changes.
-  void renewCountdown(bool always);
-  void switchClock(int side);
-  void stopClocks();
-  // Stops the running countdown, charging its time; nothing when none runs.
-  void pauseCountdown();
-  // The mover's time is charged (and its increment added) after a move of the game.
-  void clockAfterMove(int mover);
-  // Tarn's time for a move on the clock, as its engine protocol plans it from wtime/btime/winc/binc.
-  struct ClockPlan {
-    int timingMode;
-    std::uint32_t targetCs, extraCs;
-    std::int64_t deadlineMs;
-  };
-  ClockPlan planClockSearch(int side) const;
-  EngineGoLimits goLimits(const PlayerSettings& player) const;
-  void flagFell(int side);
 
   // The outside engines playing the sides ([BLACK], [WHITE]), started on their first move.
   std::array<std::unique_ptr<OutsideEnginePlayer>, 2> outsideEngines_;
   bool outsideSearch_ = false; // the running search is an outside engine's
   std::int64_t outsideSearchStart_ = 0;
-  bool outsidePlays(int side) const { return !playerOf(side).engine.empty(); }
-  OutsideEnginePlayer* outsideEngine(int side);
-  void startOutsideSearch();
-  void outsideEngineInfo(unsigned id, const AnalysisLine& line);
-  void outsideEngineMoved(unsigned id, const Move& move);
-  void outsideEngineFailed(int side, const std::string& text);
-  // Engines no longer chosen by their side are ended; the others start a new game.
-  void dropUnchosenEngines();
-  // Stops the running search without its move; a built-in one's completion is dropped when it comes.
-  void requestStopWithoutMove();
-  // The game's start position and its moves up to the position on the board.
-  void gameMoves(Position& start, std::vector<Move>& moves) const;
 };
 
 } // namespace tarn

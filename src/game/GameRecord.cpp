@@ -128,6 +128,13 @@ void GameLog::SetLastResult(const std::string& result) {
   ++revision_;
 }
 
+void GameLog::SetGameResult(const std::string& result) {
+  std::string& last = mutableNode(*mainLineEnd()).record.result;
+  if (last == result) return;
+  last = result;
+  ++revision_;
+}
+
 std::string GameLog::LastResult() const { return line_.empty() ? root_.record.result : line_.back()->record.result; }
 
 void GameLog::Clear() {

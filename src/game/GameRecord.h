@@ -101,6 +101,8 @@ public:
   // The result of the line's last move (of the game when it has no moves).
   void SetLastResult(const std::string& result);
   std::string LastResult() const;
+  // The result at the end of the game's own line (the root's when it has no moves).
+  void SetGameResult(const std::string& result);
   void Rewind() { index_ = 0; }
   // Writes a line end to the log file and deletes every move, comment and tag.
   void Clear();

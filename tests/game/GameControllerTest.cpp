@@ -2,6 +2,8 @@
 #include "board/EngineMoveText.h"
 #include "board/Fen.h"
 #include "game/FenCounters.h"
+#include "game/GameFileLoader.h"
+#include "game/PgnWriter.h"
 #include "game/QuietDisplay.h"
 
 #include <gtest/gtest.h>
@@ -384,8 +386,15 @@ TEST_F(GameControllerTest, AnalysingGivesBothSidesToThePersonUntilItEnds) {
   EXPECT_FALSE(controller().analysing());
   EXPECT_EQ(settings.players[WHITE].whoPlays, PlayerSettings::ENGINE);
   EXPECT_EQ(settings.players[BLACK].whoPlays, PlayerSettings::PERSON);
-  // White (Tarn) has the move in the game read: with moves at once it takes it up.
+  // White (Tarn) has the move in the game read, but a game read is only
+  // looked at: the end of an analysis leaves it so, until Tarn to move.
   controller().setMovesAtOnce(true);
+  controller().SetAnalysing(true);
+  controller().SetAnalysing(false);
+  RunUntilIdle();
+  EXPECT_EQ(log.count(), 0) << "Tarn plays nothing in a game looked at";
+  controller().OnTarnToMove();
+  EXPECT_EQ(controller().mode(), GameMode::Playing);
   controller().SetAnalysing(true);
   controller().SetAnalysing(false, false);
   EXPECT_FALSE(controller().searchInProgress()) << "asked not to move";
@@ -436,8 +445,12 @@ TEST_P(GameEndTest, EndsTheGameOrSaysWhyNot) {
     EXPECT_EQ(display.messageLines.back(), c.said);
     EXPECT_EQ(log.LastResult(), c.result);
     EXPECT_FALSE((controller().*c.possible)()) << "once the game is over";
-    controller().OnUserMove(E1, E2, NO_PIECE_TYPE);
-    EXPECT_EQ(log.count(), 0) << "no move after the end";
+    // A move after the end is the person's own: it is added, the result stays, Tarn does not answer.
+    if (controller().OnUserMove(E1, E2, NO_PIECE_TYPE)) {
+      EXPECT_EQ(GameResult(log), c.result);
+      RunUntilIdle();
+      EXPECT_EQ(log.count(), 1);
+    }
   } else {
     EXPECT_EQ(display.status, c.said);
   }
@@ -543,8 +556,9 @@ TEST_F(GameControllerTest, OpeningStylesAreDrawnAtEachReset) {
 namespace tarn {
 namespace {
 
-// Once the game has ended, a move is refused with the reason, Tarn plays no
-// more, and a take back or a new game opens it again.
+// Once the game has ended Tarn plays no more: a person's move is added to the
+// game without changing its result, Tarn to move is refused with the reason,
+// and a take back or a new game opens it again.
 TEST_F(GameControllerTest, AnEndedGameTakesNoMoreMovesUntilATakeBack) {
   settings.canResign = 1;
   SetUp("k7/8/8/8/8/8/1QQ5/K7 b - - 0 1");
@@ -558,8 +572,11 @@ TEST_F(GameControllerTest, AnEndedGameTakesNoMoreMovesUntilATakeBack) {
 
   const std::string refusal = "The game is over: 1-0. Take back a move or start a new game.";
   controller().OnLButtonUp(legal[0]);
-  EXPECT_EQ(log.count(), plies);
-  EXPECT_EQ(display.status, refusal);
+  EXPECT_EQ(log.count(), plies + 1);
+  EXPECT_EQ(GameResult(log), "1-0");
+  EXPECT_TRUE(controller().gameOver());
+  RunUntilIdle();
+  EXPECT_EQ(log.count(), plies + 1) << "Tarn does not answer";
   display.status.clear();
   controller().OnTarnToMove();
   EXPECT_FALSE(controller().searchInProgress());
@@ -567,6 +584,7 @@ TEST_F(GameControllerTest, AnEndedGameTakesNoMoreMovesUntilATakeBack) {
 
   controller().TakeBackLast();
   EXPECT_FALSE(controller().gameOver());
+  controller().TakeBackLast();
   controller().OnTarnToMove(); // Black to move again: the engine searches
   EXPECT_TRUE(controller().searchInProgress() || log.count() > 0);
   RunUntilIdle();
@@ -624,6 +642,68 @@ TEST_F(GameControllerTest, TarnMovesAtOnceWhenItHasTheMoveOnlyWhenAsked) {
       controller().StartNewGame();
       RunUntilIdle();
     }
+  }
+}
+
+// Two people playing: a mate, a stalemate or a dead position ends the game at
+// once, with its result in the record.
+TEST_F(GameControllerTest, TheEndOfAGameBetweenTwoPeopleIsAnnounced) {
+  struct Case {
+    const char* fen;
+    std::vector<std::string> moves;
+    const char* said;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+       {"f2f3", "e7e5", "g2g4", "d8h4"},
+       "Black wins",
+       "0-1"},
+      {"7k/8/6Q1/8/8/8/8/K7 w - - 0 1", {"g6f7"}, "Stalemate", "1/2-1/2"},
+      {"7k/8/8/4p3/8/5N2/8/K7 w - - 0 1", {"f3e5"}, "Draw: insufficient material", "1/2-1/2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    settings.players[WHITE] = Person();
+    settings.players[BLACK] = Person();
+    SetUp(c.fen);
+    for (const std::string& move : c.moves) Play(move);
+    EXPECT_TRUE(controller().gameOver());
+    EXPECT_EQ(display.lastMessageLine(), c.said);
+    EXPECT_EQ(GameResult(log), c.result);
+    EXPECT_FALSE(controller().canResign());
+  }
+}
+
+// A game read is looked at: a person's move gets no reply, and neither the end
+// of an analysis nor anything else makes Tarn play in it or change its result.
+TEST_F(GameControllerTest, TarnPlaysNothingInAGameLookedAt) {
+  controller().setMovesAtOnce(true);
+  struct Case {
+    const char* pgn;
+    int takeBack;     // moves stepped back before the person's move
+    const char* move; // the person's move, for the side Tarn plays
+    const char* result;
+  };
+  const Case cases[] = {
+      {"1. e4 e5 2. Nf3 Nc6 3. Bb5 *", 2, "b8c6", ""},       // back to 2...?, another move: a variation
+      {"1. e4 e5 2. Nf3 1-0", 0, "b8c6", "1-0"},             // at the end of a finished game
+      {"1. e4 e5 2. Nf3 Nf6 3. Nxe5 0-1", 0, "d7d6", "0-1"}, // Black (Tarn) to move at the end
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pgn);
+    ASSERT_TRUE(OpenGameText(controller(), c.pgn, "test"));
+    controller().SetAnalysing(true);
+    controller().SetAnalysing(false);
+    RunUntilIdle();
+    EXPECT_EQ(controller().searchesStarted(), 0) << "the end of the analysis plays nothing";
+    for (int i = 0; i < c.takeBack; ++i) controller().TakeBackLast();
+    const int index = log.index();
+    Play(c.move);
+    RunUntilIdle();
+    EXPECT_EQ(log.index(), index + 1) << "no reply";
+    EXPECT_EQ(controller().searchesStarted(), 0);
+    EXPECT_EQ(GameResult(log), c.result);
   }
 }
 

@@ -167,12 +167,13 @@ TEST(GameResult, TheControllerAnnouncesAMateToComeAndThenTheWin) {
   ASSERT_FALSE(display.messageLines.empty());
   EXPECT_EQ(display.messageLines.back(), "White mates in 1");
   EXPECT_EQ(log.LastResult(), "");
-  EXPECT_EQ(display.clockStops, stopsAtTheStart);
+  EXPECT_EQ(controller->mode(), GameMode::Playing) << "a mate to come does not end the game";
 
   ASSERT_TRUE(queue.runUntil([&] { return controller->gameOver() && !controller->searchInProgress(); }, 20000));
   EXPECT_EQ(display.messageLines.back(), "White wins");
   EXPECT_EQ(log.LastResult(), "1-0");
   EXPECT_GT(display.clockStops, stopsAtTheStart);
+  EXPECT_EQ(controller->clocks().running(), CountdownClock::NO_SIDE);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 
 #include "board/EngineMoveText.h"
 #include "board/Fen.h"
+#include "game/GameFileLoader.h"
+#include "game/PgnWriter.h"
 #include "game/QuietDisplay.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +41,8 @@ public:
   }
 
   void start() override { client_.start(clock_); }
+  // From the next "go" on, the engine behaves so.
+  void behave(Behaviour behaviour) { behaviour_ = behaviour; }
   void kill() override {
     killed = true;
     ++kills_;
@@ -102,6 +106,7 @@ public:
   void showMessageLine(const std::string& text) override { messageLine = text; }
   MessageAnswer messageBox(const std::string& text, const std::string&, MessageButtons, MessageIcon) override {
     messages.push_back(text);
+    if (whileMessageOpen) whileMessageOpen();
     return MessageAnswer::Ok;
   }
   bool selectPlayers(Players& players) override {
@@ -109,7 +114,8 @@ public:
     players = *chosenPlayers;
     return true;
   }
-  std::optional<Players> chosenPlayers; // what Select players answers; none: Cancel
+  std::optional<Players> chosenPlayers;   // what Select players answers; none: Cancel
+  std::function<void()> whileMessageOpen; // the person reads the message meanwhile
   std::vector<std::string> bestLines, messages;
   std::string messageLine;
 };
@@ -210,7 +216,8 @@ TEST_F(OutsideEnginePlayTest, TheLimitsOfEachTiming) {
   };
   const Case cases[] = {{PlayerSettings::FIXED_TIME, "go movetime 1000"},
                         {PlayerSettings::FIXED_DEPTH, "go depth 6"},
-                        {PlayerSettings::CLOCK, "go wtime 182000 btime 180000 winc 2000 binc 2000"}};
+                        // White's first move is free: its clock starts with it.
+                        {PlayerSettings::CLOCK, "go wtime 180000 btime 180000 winc 2000 binc 2000"}};
   for (const Case& c : cases) {
     controller_.reset();
     host = nullptr;
@@ -219,6 +226,10 @@ TEST_F(OutsideEnginePlayTest, TheLimitsOfEachTiming) {
     black.plyLimit = 6;
     black.clockMinutes = 3;
     black.clockIncrement = 2;
+    PlayerSettings& white = settings.players[WHITE];
+    white.searchMode = c.searchMode == PlayerSettings::CLOCK ? PlayerSettings::CLOCK : PlayerSettings::FIXED_TIME;
+    white.clockMinutes = 3;
+    white.clockIncrement = 2;
     controller().StartNewGame();
     Play("e2e4"); // at once: White's clock has spent nothing
     Settle();
@@ -311,9 +322,18 @@ TEST_F(ClockGameTest, TheIncrementIsAddedAfterEachMoveAndPauseStopsTheTime) {
   controller().StartNewGame();
   const CountdownClock* countdown = controller().countdown();
   ASSERT_NE(countdown, nullptr);
-  EXPECT_EQ(countdown->running(), WHITE);
+  // Each side's clock starts with its first move.
+  EXPECT_EQ(countdown->running(), CountdownClock::NO_SIDE);
   Advance(10000);
   Play("e2e4");
+  EXPECT_EQ(countdown->running(), CountdownClock::NO_SIDE);
+  Advance(10000);
+  Play("e7e5");
+  EXPECT_EQ(countdown->remaining(WHITE, clock), 60000);
+  EXPECT_EQ(countdown->remaining(BLACK, clock), 60000);
+  EXPECT_EQ(countdown->running(), WHITE);
+  Advance(10000);
+  Play("g1f3");
   EXPECT_EQ(countdown->remaining(WHITE, clock), 60000 - 10000 + 2000);
   EXPECT_EQ(countdown->running(), BLACK);
   controller().PauseClocks(true);
@@ -335,9 +355,13 @@ TEST_F(ClockGameTest, SelectPlayersPutsTheGameOnTheClockWithThePersonsClockRunni
   settings.players = fixedTime;
   controller().StartNewGame();
   EXPECT_EQ(controller().countdown(), nullptr);
+  Play("e2e4");
+  Play("e7e5");
   Players onTheClock = fixedTime;
-  onTheClock[BLACK].searchMode = PlayerSettings::CLOCK;
-  onTheClock[BLACK].clockMinutes = 3;
+  for (PlayerSettings& player : onTheClock) {
+    player.searchMode = PlayerSettings::CLOCK;
+    player.clockMinutes = 3;
+  }
   display.chosenPlayers = onTheClock;
   controller().OnSelectPlayers();
   const CountdownClock* countdown = controller().countdown();
@@ -367,6 +391,8 @@ TEST_F(ClockGameTest, AFallenFlagLosesOrDrawsWhenTheOtherSideCannotMate) {
     Position position;
     ASSERT_TRUE(SetFromFen(position, c.fen));
     controller().LoadPosition(position);
+    Play("e1e2");
+    Play("e8d7"); // White's clock runs from here
     Advance(59000);
     EXPECT_FALSE(controller().gameOver());
     Advance(1000);
@@ -374,6 +400,74 @@ TEST_F(ClockGameTest, AFallenFlagLosesOrDrawsWhenTheOtherSideCannotMate) {
     EXPECT_EQ(log.LastResult(), c.result);
     EXPECT_EQ(display.messageLine, c.announced);
   }
+}
+
+// A game read is looked at, or over with its result: no clock runs on it, and
+// a minute later it is as it was read.
+TEST_F(ClockGameTest, AGameReadRunsNoClock) {
+  struct Case {
+    const char* pgn;
+    GameMode mode;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"[Event \"Match\"]\n\n1. e4 e5 2. Nf3 Nc6 1/2-1/2\n", GameMode::Over, "1/2-1/2"},
+      {"[Event \"Match\"]\n\n1. e4 e5 2. Nf3 1-0\n", GameMode::Over, "1-0"},
+      {"[Event \"Match\"]\n\n1. e4 e5 2. Nf3 *\n", GameMode::LookedAt, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pgn);
+    ASSERT_TRUE(OpenGameText(controller(), c.pgn, "test"));
+    EXPECT_EQ(controller().mode(), c.mode);
+    Advance(61000);
+    EXPECT_EQ(controller().mode(), c.mode);
+    EXPECT_EQ(GameResult(log), c.result);
+    EXPECT_FALSE(log.hasUnsavedChanges());
+    ASSERT_NE(controller().countdown(), nullptr);
+    EXPECT_EQ(controller().countdown()->remaining(WHITE, clock), 60000);
+    EXPECT_EQ(controller().countdown()->remaining(BLACK, clock), 60000);
+  }
+}
+
+// A new game waits for its first move: no flag falls before it.
+TEST_F(ClockGameTest, NoClockRunsBeforeTheFirstMove) {
+  controller().StartNewGame();
+  Advance(61000);
+  EXPECT_FALSE(controller().gameOver());
+  EXPECT_EQ(controller().countdown()->running(), CountdownClock::NO_SIDE);
+  // Each side keeps its own control: time odds.
+  Players odds = settings.players;
+  odds[BLACK].clockMinutes = 3;
+  display.chosenPlayers = odds;
+  controller().OnSelectPlayers();
+  EXPECT_EQ(controller().countdown()->remaining(WHITE, clock), 60000);
+  EXPECT_EQ(controller().countdown()->remaining(BLACK, clock), 180000);
+}
+
+// A message of Tarn's over a game on the clock holds the clocks while it is
+// open: the engine's fault gives Black to the person, whose time waits for OK.
+TEST_F(OutsideEnginePlayTest, AFaultMessageHoldsTheClock) {
+  for (PlayerSettings& player : settings.players) {
+    player.searchMode = PlayerSettings::CLOCK;
+    player.clockMinutes = 1;
+    player.clockIncrement = 0;
+  }
+  controller().StartNewGame();
+  Play("e2e4");
+  Settle();
+  ASSERT_EQ(log.count(), 2);
+  host->behave(ScriptedHost::Behaviour::Crash);
+  display.whileMessageOpen = [&] { Advance(120000); };
+  Play("g1f3"); // the engine crashes while it thinks
+  Settle();
+  ASSERT_EQ(display.messages.size(), 1u);
+  EXPECT_FALSE(controller().gameOver()) << "no flag fell behind the message";
+  EXPECT_EQ(controller().countdown()->remaining(BLACK, clock), 60000);
+  EXPECT_EQ(settings.players[BLACK].whoPlays, PlayerSettings::PERSON);
+  // Once it is closed, Black's time runs for the person.
+  Advance(61000);
+  EXPECT_TRUE(controller().gameOver());
+  EXPECT_EQ(GameResult(log), "1-0");
 }
 
 } // namespace
