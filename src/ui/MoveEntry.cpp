@@ -1,5 +1,6 @@
 #include "ui/MoveEntry.h"
 
+#include "board/MoveGeneration.h"
 #include "board/Notation.h"
 
 namespace tarn {
@@ -18,12 +19,12 @@ std::string_view trimmed(std::string_view text) {
 EnteredMove readEnteredMove(const GameController& game, std::string_view text) {
   const std::string_view typed = trimmed(text);
   if (typed.empty()) return {};
-  // The game's own reason once it is over, whoever is to move; otherwise no
-  // move while Tarn has it, as the board takes no piece then.
-  if (game.gameOver()) return {NO_MOVE, game.gameOverText()};
+  // A game over with no move left says so, whoever is to move; a person may
+  // add moves to any other game, but not while Tarn has the move of one being played.
+  Position position = game.position();
+  if (game.gameOver() && CountLegalMoves(position) == 0) return {NO_MOVE, game.gameOverText()};
   if (game.engineToMove()) return {NO_MOVE, "It is Tarn's move"};
   // Coordinates first, then SAN, as tarn-cli moves reads its moves.
-  const Position& position = game.position();
   Move move = ParseCoordinateMove(position, typed, position.sideToMove);
   if (move.isNull()) move = ParseSan(position, position.sideToMove, typed);
   if (move.isNull()) return {NO_MOVE, "Not a legal move here: " + std::string(typed)};
