@@ -165,22 +165,8 @@ MainFrame::MainFrame(ProgramState& state, QWidget* parent)
   display_->showBoard(controller_->position());
   display_->showCaptions(state_.settings.players);
 
-  placement_ = windowPlacement(state_.settings.getWindowRect(), availableScreens());
-  move(placement_.topLeft());
-  resize(placement_.size());
-}
-
-// The stored rectangle is the outer one, frame included. The frame's size is
-// known only once the window is on screen: then the inside shrinks by it, so
-// that the window does not grow by its frame at every start.
-void MainFrame::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
-  if (framePlaced_) return;
-  framePlaced_ = true;
-  QTimer::singleShot(0, this, [this] {
-    const QSize frame = frameGeometry().size() - size();
-    if (frame.width() > 0 || frame.height() > 0) resize(placement_.size() - frame);
-  });
+  // The inside of the window, as it was stored; the window manager puts its frame around it.
+  setGeometry(windowPlacement(state_.settings.getWindowRect(), availableScreens()));
 }
 
 MainFrame::~MainFrame() {
@@ -527,8 +513,9 @@ void MainFrame::closeEvent(QCloseEvent* event) {
     analysis_->stop();
     controller_->SetAnalysing(false, false);
   }
-  const QRect outer = frameGeometry();
-  state_.settings.setWindowRect({outer.x(), outer.y(), outer.width(), outer.height()});
+  // The inside, not the frame: restored with setGeometry, the window opens as it was, whatever its frame.
+  const QRect inside = normalGeometry().isValid() ? normalGeometry() : geometry();
+  state_.settings.setWindowRect({inside.x(), inside.y(), inside.width(), inside.height()});
   event->accept();
 }
 

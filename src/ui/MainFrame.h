@@ -56,7 +56,8 @@ class MainFrame final : public QMainWindow, public FileQuestions {
   Q_OBJECT
 public:
   // The state (settings, game record, book, profile) must outlive the frame.
-  // The window opens where it was closed last time (see windowPlacement).
+  // The window opens where it was closed last time: the inside of the window
+  // is stored and restored, not its frame (see windowPlacement).
   explicit MainFrame(ProgramState& state, QWidget* parent = nullptr);
   // Stops the search and waits for its worker before the window goes.
   ~MainFrame() override;
@@ -130,7 +131,6 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
 private:
   void buildMenus();
@@ -170,8 +170,6 @@ private:
   std::unique_ptr<WindowMenus> menus_;
   std::unique_ptr<MoveDocks> moveDocks_;
   QString entryRefusal_;                   // the Move box's last refusal, while the status bar shows it
-  QRect placement_;                        // the outer rectangle the window opened with
-  bool framePlaced_ = false;               // the frame's size has been taken off the inside
   std::unique_ptr<HintSearch> hint_;       // goes first: its worker posts to the poster
   EvaluationBar* evaluationBar_ = nullptr; // owned by the central widget
   std::unique_ptr<AnalysisDock> analysis_; // stopped in the destructor, before the poster goes
