@@ -27,7 +27,7 @@ void repaint(benchmark::State& state, const char* fen) {
   view.showPosition(position);
   view.setCaptions("Anna", "Tarn (5s/move)");
   view.setLastMove("Nf3", 9);
-  view.setSearchInfo(8, 1234567, 0.31, 4);
+  view.setSearchInfo(8, 1234567, "+0.31", 4);
   view.setMessageLine("Queen's Gambit Declined");
   view.resize(1000, 800);
   QImage target(view.size(), QImage::Format_ARGB32_Premultiplied);

@@ -2,6 +2,7 @@
 
 #include "board/Attacks.h"
 #include "board/MakeMove.h"
+#include "game/AnalysisLine.h"
 #include "game/GameRules.h"
 #include "settings/IniSettings.h"
 #include "ui/BoardViewAccessible.h"
@@ -50,6 +51,7 @@ MarkColor markColorFor(Qt::KeyboardModifiers modifiers) {
 BoardView::BoardView(const IniSettings& settings, QWidget* parent)
     : QWidget(parent), settings_(settings), main_(settings.boardcoords != 0), small_(false),
       promotionChooser_(&askPromotionPiece), busy_([] { return false; }) {
+  score_ = WhiteScoreText(0, WHITE);
   // Measured now, so that the very first layout already has its margin.
   measureText();
   // A click on the board gives it the keyboard, for Escape.
@@ -98,7 +100,7 @@ void BoardView::setLastMove(const std::string& moveText, int halfMoves) {
   update();
 }
 
-void BoardView::setSearchInfo(int depth, std::uint64_t nodes, double score, int seconds) {
+void BoardView::setSearchInfo(int depth, std::uint64_t nodes, const std::string& score, int seconds) {
   depth_ = depth;
   nodes_ = nodes;
   score_ = score;

@@ -52,8 +52,8 @@ public:
   // Line 4: the last move's text and the number of half-moves played; an
   // empty text empties the line.
   void setLastMove(const std::string& moveText, int halfMoves);
-  // Lines 5 and 6; seconds 0 leaves the time out of line 6.
-  void setSearchInfo(int depth, std::uint64_t nodes, double score, int seconds);
+  // Lines 5 and 6: the score as searchScoreText writes it; seconds 0 leaves the time out of line 6.
+  void setSearchInfo(int depth, std::uint64_t nodes, const std::string& score, int seconds);
   // The panel's lines as a screen reader reads them, top to bottom, only those
   // shown: the players, the clocks, the last move, the search and the message.
   QStringList panelLines() const;
@@ -217,7 +217,7 @@ private:
   int halfMoves_ = 0;
   int depth_ = 0;
   std::uint64_t nodes_ = 0;
-  double score_ = 0.0;
+  std::string score_; // from White's side, as the Analysis pane writes it
   int seconds_ = 0;
   std::string message_;
 

@@ -18,4 +18,11 @@ EngineLaunch LaunchListedEngine(const EngineList& engines, const std::string& na
   return {std::move(process), entry->options};
 }
 
+EngineLauncher listedEngineLauncher(const EngineList& engines) {
+  return [&engines](const std::string& name, UciEngineClient::Callbacks callbacks,
+                    std::function<void(const std::string&)> errorLine) {
+    return LaunchListedEngine(engines, name, std::move(callbacks), std::move(errorLine));
+  };
+}
+
 } // namespace tarn

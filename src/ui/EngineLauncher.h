@@ -18,4 +18,7 @@ EngineLaunch LaunchListedEngine(const EngineList& engines, const std::string& na
                                 UciEngineClient::Callbacks callbacks,
                                 std::function<void(const std::string&)> errorLine);
 
+// Starts the engines of `engines` as the list stands when each starts; the list must outlive the launcher.
+EngineLauncher listedEngineLauncher(const EngineList& engines);
+
 } // namespace tarn

@@ -17,18 +17,18 @@ const QColor EVEN_LINE(200, 60, 50);
 constexpr int TEXT_PIXELS = 10;
 constexpr int TEXT_MARGIN = 3;
 
-// The score as the narrow bar shows it: without a plus sign (the side the
-// number stands on tells it) and to a tenth of a pawn: "0.4", "-1.2", "#3".
-QString compactScore(const QString& score) {
+} // namespace
+
+QString compactScoreText(const QString& score) {
   if (score == "1/2-1/2") return QString::fromUtf8("\u00bd");
   QString shown = score.startsWith('+') ? score.mid(1) : score;
   bool number = false;
   const double pawns = shown.toDouble(&number);
-  if (number) shown = QString::number(pawns, 'f', 1);
-  return shown;
+  if (!number) return shown;
+  shown = QString::number(pawns, 'f', 1);
+  // A score that rounds to nothing is even, whichever side its sign was for.
+  return shown == QStringLiteral("-0.0") ? QStringLiteral("0.0") : shown;
 }
-
-} // namespace
 
 EvaluationBar::EvaluationBar(QWidget* parent) : QWidget(parent) {
   setAccessibleName(tr("Evaluation"));
@@ -107,7 +107,7 @@ void EvaluationBar::paintEvent(QPaintEvent*) {
   const QRect textRect(bar.left(), atBottom ? bar.bottom() - TEXT_MARGIN - textHeight : bar.top() + TEXT_MARGIN,
                        bar.width(), textHeight);
   painter.setPen(whiteBetter ? BLACK_PART : WHITE_PART);
-  painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, compactScore(scoreText_));
+  painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, compactScoreText(scoreText_));
 }
 
 } // namespace tarn

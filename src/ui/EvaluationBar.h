@@ -13,6 +13,10 @@
 
 namespace tarn {
 
+// The score as the narrow bar shows it: without a plus sign (the side the
+// number stands on tells it) and to a tenth of a pawn: "0.4", "-1.2", "#3".
+QString compactScoreText(const QString& score);
+
 class EvaluationBar final : public QWidget {
 public:
   static constexpr int BAR_WIDTH = 32;

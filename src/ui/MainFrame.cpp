@@ -2,61 +2,49 @@
 
 #include "app/GameAssembly.h"
 #include "app/StartUp.h"
-#include "board/Attacks.h"
-#include "board/Fen.h"
 #include "board/MoveGeneration.h"
 #include "board/Notation.h"
 #include "game/Analyser.h"
 #include "game/BuiltInReviewEngine.h"
 #include "game/DrawnMarks.h"
 #include "game/GameFileLoader.h"
-#include "game/GameFileSaver.h"
-#include "game/OutsideAnalyser.h"
 #include "game/OutsideReviewEngine.h"
-#include "platform/FilePaths.h"
 #include "ui/AboutDialog.h"
-#include "ui/AnalysisPane.h"
+#include "ui/AnalysisDock.h"
 #include "ui/BoardView.h"
 #include "ui/EngineLauncher.h"
 #include "ui/EngineSettingsDialog.h"
-#include "ui/EnginesDialog.h"
 #include "ui/EvaluationBar.h"
 #include "ui/GameClipboard.h"
 #include "ui/GameReviewDock.h"
 #include "ui/HintSearch.h"
+#include "ui/MoveDocks.h"
 #include "ui/MoveEntry.h"
-#include "ui/MoveEntryBox.h"
-#include "ui/MoveListActions.h"
-#include "ui/MoveListView.h"
 #include "ui/MoveNavigation.h"
-#include "ui/NavigationButtons.h"
 #include "ui/ProgramIcon.h"
 #include "ui/PromotionDialog.h"
 #include "ui/QtTaskPoster.h"
 #include "ui/RecentFiles.h"
 #include "ui/ReviewLimitsDialog.h"
+#include "ui/SettingsMenu.h"
 #include "ui/SetupPositionDialog.h"
 #include "ui/ShortcutsDialog.h"
-#include "ui/VisualSettingsDialog.h"
 #include "ui/WindowDisplay.h"
+#include "ui/WindowMenus.h"
 #include "ui/WindowPlacement.h"
 
 #include <QActionGroup>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDockWidget>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMenuBar>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace tarn {
 
@@ -85,7 +73,7 @@ MainFrame::MainFrame(ProgramState& state, QWidget* parent)
   refreshTitle();
   setWindowIcon(programIcon());
 
-  applyPanelFont(); // before the view measures its text
+  applyPanelFont(state_.preferences); // before the view measures its text
   // The evaluation bar stands left of the board, shown while analysing.
   auto* centre = new QWidget(this);
   auto* centreRow = new QHBoxLayout(centre);
@@ -104,7 +92,7 @@ MainFrame::MainFrame(ProgramState& state, QWidget* parent)
     messagePane_->setText(QString::fromUtf8(text.c_str()));
   });
   display_->setClockChanged([this] { refreshClockMenu(); });
-  display_->setGameBrowser([this](const std::filesystem::path& file) { return browseGames(file); });
+  display_->setGameBrowser([this](const std::filesystem::path& file) { return files_->browseGames(file); });
   display_->setEngineNames([this] {
     QStringList names;
     for (const EngineEntry& engine : state_.engines.engines) names << QString::fromStdString(engine.name);
@@ -113,8 +101,13 @@ MainFrame::MainFrame(ProgramState& state, QWidget* parent)
   recent_ = std::make_unique<RecentFiles>(*state_.profile);
   recent_->load();
   GameServices services = assembleGameServices(state_, *display_, *poster_);
-  services.launchEngine = listedEngines();
+  services.launchEngine = listedEngineLauncher(state_.engines);
   controller_ = std::make_unique<GameController>(std::move(services));
+  askWithDialogs(*this, this, *poster_);
+  files_ = std::make_unique<GameFileCommands>(
+      GameFileCommands::Services{state_, *controller_, *display_, *poster_, this, *this, *recent_,
+                                 [this](const QString& text) { messagePane_->setText(text); },
+                                 [this] { gameChanged(); }, [this] { refreshRecentFiles(); }});
   view_->setCountdownSource([this] { return controller_ ? controller_->countdown() : nullptr; },
                             [this] { return controller_->now(); });
   countdownTimer_ = new QTimer(this);
@@ -152,47 +145,19 @@ MainFrame::MainFrame(ProgramState& state, QWidget* parent)
     return askPromotionPiece(dialogParent, side);
   });
 
-  chooseOpenPath = [this] { return askOpenPath(); };
-  chooseSavePath = [this] { return askSavePath(); };
   chooseSetup = [this](const PositionSetup& initial) {
     HeldTasks held(*poster_);
     return askPositionSetup(this, initial, view_->mainDrawer().lightColor(), view_->mainDrawer().darkColor());
   };
-  askSaveChanges = [this] {
-    HeldTasks held(*poster_);
-    QMessageBox box(QMessageBox::Question, WINDOW_TITLE, tr("Save changes to the game?"),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-    box.setDefaultButton(QMessageBox::Save);
-    const int answer = box.exec();
-    return answer == QMessageBox::Save      ? SaveChangesAnswer::Save
-           : answer == QMessageBox::Discard ? SaveChangesAnswer::Discard
-                                            : SaveChangesAnswer::Cancel;
-  };
-  askExistingFile = [this](const QString& path) {
-    HeldTasks held(*poster_);
-    QMessageBox box(QMessageBox::Question, WINDOW_TITLE,
-                    tr("%1 already exists.\n\nReplace the file with this game, or add the game at its end?")
-                        .arg(QFileInfo(path).fileName()),
-                    QMessageBox::Cancel, this);
-    QPushButton* add = box.addButton(tr("&Add to the file"), QMessageBox::AcceptRole);
-    QPushButton* replace = box.addButton(tr("&Replace the file"), QMessageBox::DestructiveRole);
-    box.setDefaultButton(add);
-    box.exec();
-    return box.clickedButton() == add       ? ExistingFileAnswer::AddGame
-           : box.clickedButton() == replace ? ExistingFileAnswer::Replace
-                                            : ExistingFileAnswer::Cancel;
-  };
-  askRestore = [this] {
-    HeldTasks held(*poster_);
-    return QMessageBox::question(this, WINDOW_TITLE,
-                                 tr("Tarn did not stop normally last time.\n\nRestore the game that was in "
-                                    "progress?")) == QMessageBox::Yes;
-  };
   controller_->editRecord().setNewMovesReplaceRest(state_.preferences.newMovesReplaceRest != 0);
   controller_->setMovesAtOnce(state_.preferences.tarnMovesAtOnce != 0);
-  buildMoveList();
-  buildMoveEntry();
-  buildAnalysis();
+  buildMoveDocks();
+  analysis_ = std::make_unique<AnalysisDock>(AnalysisDock::Services{
+      state_, *controller_, *view_, *evaluationBar_, *display_, *poster_, *this, listedEngineLauncher(state_.engines),
+      [this](int from, int to, int promotion) { return playPersonMove(from, to, promotion); }});
+  view_->setPositionShown([this](const Position&) {
+    if (analysis_) analysis_->followBoard();
+  });
   buildReview();
   buildMenus();
   addNavigationKeys();
@@ -200,28 +165,14 @@ MainFrame::MainFrame(ProgramState& state, QWidget* parent)
   display_->showBoard(controller_->position());
   display_->showCaptions(state_.settings.players);
 
-  placement_ = windowPlacement(state_.settings.getWindowRect(), availableScreens());
-  move(placement_.topLeft());
-  resize(placement_.size());
-}
-
-// The stored rectangle is the outer one, frame included. The frame's size is
-// known only once the window is on screen: then the inside shrinks by it, so
-// that the window does not grow by its frame at every start.
-void MainFrame::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
-  if (framePlaced_) return;
-  framePlaced_ = true;
-  QTimer::singleShot(0, this, [this] {
-    const QSize frame = frameGeometry().size() - size();
-    if (frame.width() > 0 || frame.height() > 0) resize(placement_.size() - frame);
-  });
+  // The inside of the window, as it was stored; the window manager puts its frame around it.
+  setGeometry(windowPlacement(state_.settings.getWindowRect(), availableScreens()));
 }
 
 MainFrame::~MainFrame() {
   // The analysis and the review report to the window: they stop first.
   review_.reset();
-  analyser_.reset();
+  analysis_.reset();
   // The controller stops its search and waits for the worker; the display and
   // the poster it uses go after it.
   controller_.reset();
@@ -229,82 +180,39 @@ MainFrame::~MainFrame() {
 }
 
 void MainFrame::buildMenus() {
-  std::map<std::string_view, QMenu*> menus;
-  std::map<std::pair<std::string_view, std::string_view>, QMenu*> submenus;
-  for (const MenuItem& item : MENU_ITEMS) {
-    QMenu*& menu = menus[item.menu];
-    if (!menu) menu = menuBar()->addMenu(toQString(item.menu));
-    QMenu* target = menu;
-    if (!item.submenu.empty()) {
-      QMenu*& submenu = submenus[{item.menu, item.submenu}];
-      if (!submenu) submenu = menu->addMenu(toQString(item.submenu));
-      target = submenu;
-    }
-    if (item.command == Command::Exit) {
-      // The recent files stand between two lines above Exit.
-      fileMenu_ = menu;
-      menu->addSeparator();
-      recentPlaceholder_ = menu->addAction(tr("Recent File"));
-      recentPlaceholder_->setEnabled(false);
-      recentEnd_ = menu->addSeparator();
-    } else if (item.separatorBefore) {
-      target->addSeparator();
-    }
-    QAction* action = target->addAction(toQString(item.text));
-    if (!item.shortcut.empty()) action->setShortcut(QKeySequence(toQString(item.shortcut)));
-    action->setStatusTip(toQString(item.prompt));
-    action->setEnabled(item.enabled);
-    const Command command = item.command;
-    connect(action, &QAction::triggered, this, [this, command] { run(command); });
-    actions_[command] = action;
-  }
+  menus_ = std::make_unique<WindowMenus>(*this, [this](Command command) { run(command); });
   // Whether the game can be resigned or drawn changes with every move: the menu asks as it opens.
-  connect(menus.at("Play"), &QMenu::aboutToShow, this, [this] { refreshGameEndMenu(); });
+  connect(menus_->menu("Play"), &QMenu::aboutToShow, this, [this] { refreshGameEndMenu(); });
   refreshGameEndMenu();
-  QAction* statusBarAction = actions_.at(Command::StatusBar);
-  statusBarAction->setCheckable(true);
-  statusBarAction->setChecked(true);
-  QAction* flipAction = actions_.at(Command::FlipBoard);
-  flipAction->setCheckable(true);
-  flipAction->setChecked(state_.settings.whiteOnBottom == 0);
-  QAction* highlightsAction = actions_.at(Command::Highlights);
-  highlightsAction->setCheckable(true);
-  highlightsAction->setChecked(state_.preferences.showHighlights != 0);
-  QAction* replaceAction = actions_.at(Command::NewMovesReplaceRest);
-  replaceAction->setCheckable(true);
-  replaceAction->setChecked(state_.preferences.newMovesReplaceRest != 0);
-  QAction* atOnceAction = actions_.at(Command::TarnMovesAtOnce);
-  atOnceAction->setCheckable(true);
-  atOnceAction->setChecked(state_.preferences.tarnMovesAtOnce != 0);
-  QAction* moveListAction = actions_.at(Command::MoveList);
-  moveListAction->setCheckable(true);
-  moveListAction->setChecked(!moveListDock_->isHidden());
-  QAction* moveEntryAction = actions_.at(Command::MoveEntry);
-  moveEntryAction->setCheckable(true);
-  moveEntryAction->setChecked(!moveEntryDock_->isHidden());
-  actions_.at(Command::ClockPause)->setCheckable(true);
-  actions_.at(Command::Analyse)->setCheckable(true);
+  const ProfilePreferences& preferences = state_.preferences;
+  menus_->setCheckable(Command::StatusBar, true);
+  menus_->setCheckable(Command::FlipBoard, state_.settings.whiteOnBottom == 0);
+  menus_->setCheckable(Command::Highlights, preferences.showHighlights != 0);
+  menus_->setCheckable(Command::NewMovesReplaceRest, preferences.newMovesReplaceRest != 0);
+  menus_->setCheckable(Command::TarnMovesAtOnce, preferences.tarnMovesAtOnce != 0);
+  menus_->setCheckable(Command::MoveList, !moveListDock()->isHidden());
+  menus_->setCheckable(Command::MoveEntry, !moveEntryDock()->isHidden());
+  menus_->setCheckable(Command::ClockPause, false);
+  menus_->setCheckable(Command::Analyse, false);
   auto* lineChoices = new QActionGroup(this);
   for (int lines = Analyser::MIN_LINES; lines <= Analyser::MAX_LINES; ++lines) {
-    QAction* choice = actions_.at(analysisLinesCommand(lines));
-    choice->setCheckable(true);
-    choice->setChecked(lines == state_.preferences.analysisLines);
-    lineChoices->addAction(choice);
+    menus_->setCheckable(analysisLinesCommand(lines), lines == preferences.analysisLines);
+    lineChoices->addAction(action(analysisLinesCommand(lines)));
   }
-  actions_.at(Command::AnalysisArrows)->setCheckable(true);
-  actions_.at(Command::AnalysisArrows)->setChecked(state_.preferences.showAnalysisArrows != 0);
-  actions_.at(Command::EvaluationBar)->setCheckable(true);
-  actions_.at(Command::EvaluationBar)->setChecked(state_.preferences.showEvaluationBar != 0);
-  actions_.at(Command::EvaluationGraph)->setCheckable(true);
-  actions_.at(Command::EvaluationGraph)->setChecked(review_->shown());
+  menus_->setCheckable(Command::AnalysisArrows, preferences.showAnalysisArrows != 0);
+  menus_->setCheckable(Command::EvaluationBar, preferences.showEvaluationBar != 0);
+  menus_->setCheckable(Command::EvaluationGraph, review_->shown());
   auto* mistakeSides = new QActionGroup(this);
   for (const Command sides : {Command::MistakesOfBoth, Command::MistakesOfWhite, Command::MistakesOfBlack}) {
-    actions_.at(sides)->setCheckable(true);
-    mistakeSides->addAction(actions_.at(sides));
+    menus_->setCheckable(sides, sides == Command::MistakesOfBoth);
+    mistakeSides->addAction(action(sides));
   }
-  actions_.at(Command::MistakesOfBoth)->setChecked(true);
   refreshClockMenu();
-  rebuildRecentFiles();
+  refreshRecentFiles();
+}
+
+void MainFrame::refreshRecentFiles() {
+  menus_->showRecentFiles(recent_->paths(), [this](const QString& path) { files_->openRecentFile(path); });
 }
 
 // Pause is checked while the clocks are paused, and disabled once the game is over.
@@ -324,10 +232,7 @@ void MainFrame::refreshGameEndMenu() {
     if (QAction* item = action(command)) item->setEnabled(possible);
 }
 
-QAction* MainFrame::action(Command command) const {
-  const auto found = actions_.find(command);
-  return found == actions_.end() ? nullptr : found->second;
-}
+QAction* MainFrame::action(Command command) const { return menus_ ? menus_->action(command) : nullptr; }
 
 QString MainFrame::statusText() const { return messagePane_->text(); }
 
@@ -340,26 +245,26 @@ void MainFrame::run(Command command) {
   GameController& game = *controller_;
   switch (command) {
   case Command::NewGame:
-    if (!confirmDiscard()) break;
+    if (!files_->confirmDiscard()) break;
     controller_->StartNewGame();
-    gameFile_.clear();
+    files_->forgetGameFile();
     gameChanged();
     break;
   case Command::OpenGame: {
     const QString path = chooseOpenPath();
-    if (!path.isEmpty() && confirmDiscard()) openFile(path);
+    if (!path.isEmpty() && files_->confirmDiscard()) files_->openFile(path);
     break;
   }
-  case Command::NextGame: openNeighbourGame(true); break;
-  case Command::PreviousGame: openNeighbourGame(false); break;
-  case Command::SaveGame: saveGame(gameFile_.isEmpty()); break;
-  case Command::SaveGameAs: saveGame(true); break;
+  case Command::NextGame: files_->openNeighbourGame(true); break;
+  case Command::PreviousGame: files_->openNeighbourGame(false); break;
+  case Command::SaveGame: files_->saveGame(files_->gameFile().isEmpty()); break;
+  case Command::SaveGameAs: files_->saveGame(true); break;
   case Command::CopyFen: copyFen(game, *QGuiApplication::clipboard()); break;
   case Command::CopyPgn: copyPgn(game, *QGuiApplication::clipboard()); break;
   case Command::SetUpPosition: setUpPosition(); break;
   case Command::Paste:
-    if (!confirmDiscard()) break;
-    if (pasteGame(game, *QGuiApplication::clipboard())) gameFile_.clear();
+    if (!files_->confirmDiscard()) break;
+    if (pasteGame(game, *QGuiApplication::clipboard())) files_->forgetGameFile();
     gameChanged();
     break;
   case Command::TarnMovesAtOnce: {
@@ -391,15 +296,15 @@ void MainFrame::run(Command command) {
     break;
   }
   case Command::MoveList: {
-    const bool show = moveListDock_->isHidden();
-    moveListDock_->setHidden(!show);
+    const bool show = moveListDock()->isHidden();
+    moveListDock()->setHidden(!show);
     item->setChecked(show);
     state_.preferences.showMoveList = show ? 1 : 0;
     break;
   }
   case Command::MoveEntry: {
-    const bool show = moveEntryDock_->isHidden();
-    moveEntryDock_->setHidden(!show);
+    const bool show = moveEntryDock()->isHidden();
+    moveEntryDock()->setHidden(!show);
     item->setChecked(show);
     state_.preferences.showMoveEntry = show ? 1 : 0;
     break;
@@ -434,12 +339,12 @@ void MainFrame::run(Command command) {
   case Command::AnalysisArrows:
     state_.preferences.showAnalysisArrows = state_.preferences.showAnalysisArrows ? 0 : 1;
     item->setChecked(state_.preferences.showAnalysisArrows != 0);
-    refreshAnalysisArrows();
+    analysis_->refreshArrows();
     break;
   case Command::EvaluationBar:
     state_.preferences.showEvaluationBar = state_.preferences.showEvaluationBar ? 0 : 1;
     item->setChecked(state_.preferences.showEvaluationBar != 0);
-    refreshEvaluationBar();
+    analysis_->refreshEvaluationBar();
     break;
   case Command::ReviewGame: reviewGame(); break;
   case Command::NextMistake:
@@ -507,214 +412,30 @@ void MainFrame::clearHintText() {
   if (messagePane_->text().startsWith(HINT_PREFIX)) messagePane_->setText(toQString(READY_TEXT));
 }
 
-void MainFrame::applyPanelFont() {
-  BoardDrawer::setPanelFace(state_.preferences.panelFont == ProfilePreferences::DESKTOP_PANEL_FONT
-                                ? BoardDrawer::PanelFace::Desktop
-                                : BoardDrawer::PanelFace::Blackletter);
-}
-
 void MainFrame::editVisualSettings() {
-  bool accepted = false;
-  {
-    HeldTasks held(*poster_);
-    VisualSettingsDialog dialog(state_.settings, this, chooseColor);
-    dialog.setPanelFont(state_.preferences.panelFont);
-    accepted = dialog.exec() == QDialog::Accepted;
-    if (accepted) {
-      dialog.apply(state_.settings);
-      state_.preferences.panelFont = dialog.panelFont();
-      applyPanelFont();
-    }
-  }
   // Colours, coordinates and what the panel shows change at once.
-  if (accepted) view_->applySettings();
+  if (tarn::editVisualSettings(state_, this, *poster_, chooseColor)) view_->applySettings();
 }
 
 void MainFrame::editEngines() {
-  HeldTasks held(*poster_);
-  EnginesDialog dialog(state_.engines, this);
-  if (dialog.exec() != QDialog::Accepted) return;
-  state_.engines = dialog.engines();
-  state_.engines.save(*state_.profile);
-  // An analysis engine removed from the list gives way to Tarn.
-  if (!state_.preferences.analysisEngine.empty()) {
-    const auto& engines = state_.engines.engines;
-    if (std::none_of(engines.begin(), engines.end(),
-                     [&](const EngineEntry& e) { return e.name == state_.preferences.analysisEngine; }))
-      setAnalysisEngine({});
-  }
-  refreshAnalysisEngines();
+  if (editEngineList(state_, this, *poster_)) analysis_->engineListChanged();
 }
 
 void MainFrame::editEngineSettings() {
   const int oldTableSize = state_.settings.hashTableSize;
-  bool accepted = false;
-  {
-    HeldTasks held(*poster_);
-    EngineSettingsDialog dialog(state_.settings, this);
-    accepted = dialog.exec() == QDialog::Accepted;
-    if (accepted) dialog.apply(state_.settings);
-  }
-  if (accepted) refreshTitle();
-  if (accepted && state_.settings.hashTableSize != oldTableSize) {
+  if (!tarn::editEngineSettings(state_, this, *poster_)) return;
+  refreshTitle();
+  if (state_.settings.hashTableSize != oldTableSize) {
     controller_->ChangeTableSize(WAIT_TABLE_CHANGE);
     view_->update();
   }
 }
 
-namespace {
-
-bool isGameFile(const QString& path) { return QFileInfo(path).suffix().compare("pgn", Qt::CaseInsensitive) == 0; }
-
-} // namespace
-
-bool MainFrame::openFile(const QString& path) {
-  const bool loaded = OpenGameFile(*controller_, path.toStdString());
-  if (loaded) {
-    rememberFile(path);
-    gameFile_ = isGameFile(path) ? QFileInfo(path).absoluteFilePath() : QString();
-  }
-  gameChanged();
-  return loaded;
-}
-
-ChosenGame MainFrame::browseGames(const std::filesystem::path& file) {
-  const GameFileSource& source = controller_->gameSource();
-  std::error_code error;
-  GameBrowserSetup setup;
-  setup.parent = this;
-  setup.cacheFolder = state_.folder;
-  setup.poster = poster_.get();
-  if (!source.path.empty() && std::filesystem::equivalent(source.path, file, error))
-    setup.currentGame = source.gameNumber;
-  QSize size(state_.preferences.gameListWidth, state_.preferences.gameListHeight);
-  if (size.width() <= 0 || size.height() <= 0) size = QSize();
-  setup.size = &size;
-  const ChosenGame chosen = browseGameFile(file, gameBrowser_, setup);
-  if (size.isValid()) {
-    state_.preferences.gameListWidth = size.width();
-    state_.preferences.gameListHeight = size.height();
-  }
-  return chosen;
-}
-
-void MainFrame::openNeighbourGame(bool forward) {
-  const std::filesystem::path file = controller_->gameSource().path;
-  if (file.empty() || !isGameFile(QString::fromStdString(file.string()))) {
-    messagePane_->setText(tr("The game was not opened from a file of games."));
-    return;
-  }
-  if (!confirmDiscard()) return;
-  // Saving may have changed the file: its list is read again then, keeping the filter and order.
-  const GameFileSource source = controller_->gameSource();
-  if (!gameBrowser_.holdsWholeFile(source.path)) {
-    display_->beginWait();
-    const bool read = readGameFileList(source.path, state_.folder, gameBrowser_);
-    display_->endWait();
-    if (!read) {
-      messagePane_->setText(tr("Can't open file \"%1\".").arg(QString::fromStdString(source.path.string())));
-      return;
-    }
-  }
-  const std::optional<ChosenGame> neighbour = neighbourGame(gameBrowser_, source.path, source.gameNumber, forward);
-  if (!neighbour) {
-    messagePane_->setText(forward ? tr("This is the last game of the list.")
-                                  : tr("This is the first game of the list."));
-    return;
-  }
-  if (OpenGameInFile(*controller_, source.path, *neighbour))
-    gameFile_ = QFileInfo(QString::fromStdString(source.path.string())).absoluteFilePath();
-  gameChanged();
-}
-
-bool MainFrame::saveFile(const QString& chosen) {
-  const QString path = chosen.trimmed();
-  SaveMode mode = SaveMode::WholeFile;
-  if (isGameFile(path)) {
-    // Into the game's own file the game goes back to its place; another
-    // file of games is replaced only when the person says so.
-    const std::filesystem::path source = controller_->gameSource().path;
-    std::error_code error;
-    const QFileInfo file(path);
-    if (!source.empty() && std::filesystem::equivalent(source, path.toStdString(), error)) {
-      mode = SaveMode::IntoItsPlace;
-    } else if (file.exists() && file.size() > 0) {
-      const ExistingFileAnswer answer = askExistingFile(path);
-      if (answer == ExistingFileAnswer::Cancel) return false;
-      mode = answer == ExistingFileAnswer::AddGame ? SaveMode::AddToFile : SaveMode::WholeFile;
-    }
-  }
-  const bool saved = SaveGameFile(*controller_, path.toStdString(), mode);
-  // A position written to .fen or .epd leaves the game's own file as it was.
-  if (saved && isGameFile(path)) gameFile_ = QFileInfo(path).absoluteFilePath();
-  gameChanged();
-  return saved;
-}
-
-// Save writes the game's file again; Save As, and Save for a game without a file, ask where.
-bool MainFrame::saveGame(bool askPath) {
-  const QString path = askPath ? chooseSavePath() : gameFile_;
-  if (path.isEmpty()) return false;
-  const QFileInfo chosen(path.trimmed());
-  if (askPath && !isGameFile(chosen.filePath()) && chosen.exists()) {
-    HeldTasks held(*poster_);
-    if (QMessageBox::question(this, WINDOW_TITLE, tr("%1 already exists.\n\nReplace it?").arg(chosen.fileName())) !=
-        QMessageBox::Yes)
-      return false;
-  }
-  return saveFile(path);
-}
-
-bool MainFrame::confirmDiscard() {
-  if (!controller_->gameLog().hasUnsavedChanges()) return true;
-  switch (askSaveChanges()) {
-  case SaveChangesAnswer::Save: return saveGame(gameFile_.isEmpty()) && !controller_->gameLog().hasUnsavedChanges();
-  case SaveChangesAnswer::Discard: return true;
-  case SaveChangesAnswer::Cancel: break;
-  }
-  return false;
-}
-
 void MainFrame::gameChanged() {
   refreshTitle();
   refreshGameEndMenu();
-  keepGameInProgress();
+  if (files_) files_->keepGameInProgress();
   if (controller_) view_->showDrawnMarks(ReadDrawnMarks(controller_->gameLog().currentNode().comment));
-}
-
-QString MainFrame::recoveryFile() const {
-  return QString::fromStdString(programFile(state_.folder, RECOVERY_FILE_NAME).string());
-}
-
-// Only a game with something to lose is kept; one saved or untouched needs no copy.
-void MainFrame::keepGameInProgress() {
-  if (!controller_ || !keepingGame_) return;
-  if (!controller_->gameLog().hasUnsavedChanges() || controller_->gameLog().count() == 0) {
-    removeGameInProgress();
-    return;
-  }
-  replaceFile(recoveryFile().toStdString(), GamePgnText(*controller_));
-}
-
-void MainFrame::removeGameInProgress() { QFile::remove(recoveryFile()); }
-
-void MainFrame::offerRecovery() {
-  // From now on the game in progress is kept; until the offer, a kept game is not touched.
-  keepingGame_ = true;
-  QFile file(recoveryFile());
-  if (!file.exists()) return;
-  const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  file.close();
-  if (text.isEmpty() || !askRestore()) {
-    removeGameInProgress();
-    return;
-  }
-  if (OpenGameText(*controller_, text.toStdString(), "The game kept after the crash")) {
-    gameFile_.clear();
-    // Restored, it is still not saved anywhere.
-    controller_->editRecord().markChanged();
-  }
-  gameChanged();
 }
 
 // The caption names the engine's strength while it plays below its full
@@ -723,69 +444,25 @@ void MainFrame::refreshTitle() {
   const int elo = state_.settings.strengthElo;
   QString title = WINDOW_TITLE;
   if (strengthLimited(elo)) title = QString("%1 (%2)").arg(WINDOW_TITLE, QString::fromStdString(strengthText(elo)));
-  if (!gameFile_.isEmpty()) title += " - " + QFileInfo(gameFile_).fileName();
+  if (files_ && !files_->gameFile().isEmpty()) title += " - " + QFileInfo(files_->gameFile()).fileName();
   if (controller_ && controller_->gameLog().hasUnsavedChanges()) title += " *";
   setWindowTitle(title);
 }
 
-void MainFrame::buildMoveList() {
-  moveList_ = new MoveListView;
-  moveList_->setAccessibleName(tr("Move list"));
-  moveList_->setMoveChosen([this](const GameNode& node) { goToNode(*controller_, node); });
-  moveList_->setTaskPoster(poster_.get());
-  moveList_->setMoveMenu([this](QMenu& menu, const GameNode& node) {
-    addMoveCommands(menu, node, {*controller_, this, [this] { refreshMoveList(); }});
-  });
-  moveListDock_ = new QDockWidget(tr("Moves"), this);
-  moveListDock_->setObjectName("moveList");
-  // Shown and hidden only through View > Move List, so the menu and the profile always agree.
-  moveListDock_->setFeatures(QDockWidget::NoDockWidgetFeatures);
-  // The buttons under the list step as Home, Left, Right and End do.
-  navigation_ = new NavigationButtons;
-  navigation_->setStepChosen([this](NavigationStep step) {
-    switch (step) {
-    case NavigationStep::First: goToStart(*controller_); break;
-    case NavigationStep::Previous: stepBack(*controller_); break;
-    case NavigationStep::Next: stepForward(*controller_); break;
-    case NavigationStep::Last: goToEnd(*controller_); break;
-    }
-  });
-  auto* listAndButtons = new QWidget;
-  auto* dockLayout = new QVBoxLayout(listAndButtons);
-  dockLayout->setContentsMargins(0, 0, 0, 0);
-  dockLayout->addWidget(moveList_, 1);
-  dockLayout->addWidget(navigation_);
-  moveListDock_->setWidget(listAndButtons);
-  addDockWidget(Qt::RightDockWidgetArea, moveListDock_);
-  moveListDock_->setHidden(state_.preferences.showMoveList == 0);
+void MainFrame::buildMoveDocks() {
+  moveDocks_ = std::make_unique<MoveDocks>(
+      MoveDocks::Services{*this, *controller_, *poster_, state_.preferences, [this] { refreshMoveList(); },
+                          [this](const QString& text) { return playTypedMove(text); }});
   display_->setMovesChanged([this] { refreshMoveList(); });
   refreshMoveList();
 }
 
 // After every move and every edit of the game: the list, the caption and the kept game follow.
 void MainFrame::refreshMoveList() {
-  if (!controller_ || !moveList_) return;
-  moveList_->showGame(controller_->gameLog());
-  if (navigation_) navigation_->showPlace(controller_->gameLog().index(), controller_->gameLog().count());
+  if (!controller_ || !moveDocks_) return;
+  moveDocks_->showGame(controller_->gameLog());
   if (review_) review_->refresh();
   gameChanged();
-}
-
-// The Move box stands under the board in a dock of its own, without a title:
-// the board stays the central widget, laid out by the window itself.
-void MainFrame::buildMoveEntry() {
-  moveEntry_ = new MoveEntryBox;
-  moveEntry_->setMoveEntered([this](const QString& text) { return playTypedMove(text); });
-  moveEntryDock_ = new QDockWidget(tr("Move entry"), this);
-  moveEntryDock_->setObjectName("moveEntry");
-  // Shown and hidden only through View > Move Entry, as the move list is.
-  moveEntryDock_->setFeatures(QDockWidget::NoDockWidgetFeatures);
-  moveEntryDock_->setTitleBarWidget(new QWidget(moveEntryDock_));
-  moveEntryDock_->setWidget(moveEntry_);
-  // The move list keeps the right side from top to bottom; the box is under the board alone.
-  setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
-  addDockWidget(Qt::BottomDockWidgetArea, moveEntryDock_);
-  moveEntryDock_->setHidden(state_.preferences.showMoveEntry == 0);
 }
 
 bool MainFrame::playPersonMove(int from, int to, int promotion) {
@@ -825,97 +502,21 @@ void MainFrame::addNavigationKeys() {
   }
 }
 
-void MainFrame::openRecentFile(const QString& path) {
-  if (!confirmDiscard()) return;
-  if (openFile(path)) return;
-  // A file that can no longer be read leaves the list.
-  if (!QFileInfo(path).isReadable()) {
-    recent_->remove(path.toStdString());
-    rebuildRecentFiles();
-  }
-}
-
-void MainFrame::rememberFile(const QString& path) {
-  recent_->add(QFileInfo(path).absoluteFilePath().toStdString());
-  rebuildRecentFiles();
-}
-
-void MainFrame::rebuildRecentFiles() {
-  for (QAction* old : recentActions_) {
-    fileMenu_->removeAction(old);
-    old->deleteLater();
-  }
-  recentActions_.clear();
-  const std::vector<std::string>& paths = recent_->paths();
-  recentPlaceholder_->setVisible(paths.empty());
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    const QString path = QString::fromStdString(paths[i]);
-    auto* entry = new QAction(fileMenu_);
-    entry->setStatusTip(tr("Open this document"));
-    setRecentFileAction(*entry, int(i), paths);
-    connect(entry, &QAction::triggered, this, [this, path] { openRecentFile(path); });
-    fileMenu_->insertAction(recentEnd_, entry);
-    recentActions_.append(entry);
-  }
-}
-
-QString MainFrame::askOpenPath() {
-  HeldTasks held(*poster_);
-  return QFileDialog::getOpenFileName(this, tr("Open game"), QString(), OPEN_FILE_FILTER);
-}
-
-QString MainFrame::askSavePath() {
-  HeldTasks held(*poster_);
-  QFileDialog dialog(this, tr("Save game"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilters({"Game Files (*.pgn)", "Position Files (*.fen)", "EPD Files (*.epd)"});
-  dialog.setDefaultSuffix("pgn");
-  // An existing game file gets its own question (replace it, or add the game to it): see saveGame.
-  dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  // The suffix follows the type chosen, so "game" saved as a position becomes game.fen.
-  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-    dialog.setDefaultSuffix(filter.contains("*.fen") ? "fen" : filter.contains("*.epd") ? "epd" : "pgn");
-  });
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().front();
-}
-
 void MainFrame::closeEvent(QCloseEvent* event) {
-  if (!confirmDiscard()) {
+  if (!files_->confirmDiscard()) {
     event->ignore();
     return;
   }
-  removeGameInProgress();
-  keepingGame_ = false; // nothing after the close may bring it back
+  files_->stopKeepingGame();
   // The settings file keeps the players as they were before the analysis.
   if (controller_->analysing()) {
-    analyser_->stop();
+    analysis_->stop();
     controller_->SetAnalysing(false, false);
   }
-  const QRect outer = frameGeometry();
-  state_.settings.setWindowRect({outer.x(), outer.y(), outer.width(), outer.height()});
+  // The inside, not the frame: restored with setGeometry, the window opens as it was, whatever its frame.
+  const QRect inside = normalGeometry().isValid() ? normalGeometry() : geometry();
+  state_.settings.setWindowRect({inside.x(), inside.y(), inside.width(), inside.height()});
   event->accept();
-}
-
-// The Analysis pane is a dock below the move list, shown while analysing; the
-// evaluation bar is built with the central widget.
-void MainFrame::buildAnalysis() {
-  makeAnalyser();
-  analysisPane_ = new AnalysisPane;
-  analysisPane_->setEngineChosen([this](const std::string& name) { setAnalysisEngine(name); });
-  refreshAnalysisEngines();
-  analysisPane_->setMovesChosen(
-      [this](std::uint64_t generation, const std::vector<Move>& moves) { playAnalysisMoves(generation, moves); });
-  analysisDock_ = new QDockWidget(tr("Analysis"), this);
-  analysisDock_->setObjectName("analysis");
-  // Shown and hidden with Analysis > Analyse.
-  analysisDock_->setFeatures(QDockWidget::NoDockWidgetFeatures);
-  analysisDock_->setWidget(analysisPane_);
-  addDockWidget(Qt::RightDockWidgetArea, analysisDock_);
-  analysisDock_->hide();
-  evaluationBar_->setWhiteAtBottom(state_.settings.whiteOnBottom != 0);
-  evaluationBar_->setBoardSpan([this] { return view_->mainBoardGlobalRect(); });
-  view_->setPositionShown([this](const Position&) { analysisFollowsBoard(); });
 }
 
 // While analysing both sides are the person's; turning it off gives the players back.
@@ -923,19 +524,15 @@ void MainFrame::setAnalysing(bool on) {
   if (on == controller_->analysing()) return;
   hint_->cancel();
   clearHintText();
-  if (!on) analyser_->stop();
   for (Command playersCommand : {Command::SelectPlayers, Command::SwitchSides, Command::TarnToMove})
     action(playersCommand)->setEnabled(!on);
   action(Command::Analyse)->setChecked(on);
-  analysedFen_.clear();
-  analysisFirstMoves_.clear();
-  view_->showAnalysisArrows({});
-  evaluationBar_->clearScore();
-  analysisPane_->clear(on);
-  analysisDock_->setVisible(on);
-  controller_->SetAnalysing(on);
-  refreshEvaluationBar();
-  if (on) analysisFollowsBoard();
+  analysis_->setAnalysing(on);
+}
+
+void MainFrame::setAnalysisLines(int lines) {
+  analysis_->setLines(lines);
+  action(analysisLinesCommand(state_.preferences.analysisLines))->setChecked(true);
 }
 
 // The review's pane is a dock under the board, shown while a review runs and for a reviewed game.
@@ -949,7 +546,7 @@ void MainFrame::buildReview() {
     if (name.empty())
       return std::make_unique<BuiltInReviewEngine>(*poster_, state_.preferences.engineTuning(),
                                                    state_.settings.hashTableSize);
-    return std::make_unique<OutsideReviewEngine>(*poster_, listedEngines(), name);
+    return std::make_unique<OutsideReviewEngine>(*poster_, listedEngineLauncher(state_.engines), name);
   };
   services.inBook = [this](const Position& position, const Move& move) {
     return state_.book && state_.book->HasMove(position, move);
@@ -960,7 +557,7 @@ void MainFrame::buildReview() {
   };
   review_ = std::make_unique<GameReviewDock>(std::move(services));
   // Under the Move box, as wide as the board.
-  splitDockWidget(moveEntryDock_, review_->dock(), Qt::Vertical);
+  splitDockWidget(moveEntryDock(), review_->dock(), Qt::Vertical);
   chooseReviewLimits = [this](const ReviewLimits& initial) {
     HeldTasks held(*poster_);
     const std::string& engine = state_.preferences.analysisEngine;
@@ -974,8 +571,8 @@ void MainFrame::setUpPosition() {
   const GameLog& log = controller_->gameLog();
   const std::optional<PositionSetup> setup =
       chooseSetup(SetupOf(controller_->position(), log.countersAfter(log.index())));
-  if (!setup || !confirmDiscard()) return;
-  if (OpenGameText(*controller_, SetupFen(*setup), "The position set up")) gameFile_.clear();
+  if (!setup || !files_->confirmDiscard()) return;
+  if (OpenGameText(*controller_, SetupFen(*setup), "The position set up")) files_->forgetGameFile();
   gameChanged();
 }
 
@@ -986,125 +583,6 @@ void MainFrame::reviewGame() {
   state_.preferences.reviewMoveTimeMs = limits->moveTimeMs;
   state_.preferences.reviewDepth = limits->depth;
   review_->start(*limits);
-}
-
-EngineLauncher MainFrame::listedEngines() {
-  return [this](const std::string& name, UciEngineClient::Callbacks callbacks,
-                std::function<void(const std::string&)> errorLine) {
-    return LaunchListedEngine(state_.engines, name, std::move(callbacks), std::move(errorLine));
-  };
-}
-
-void MainFrame::makeAnalyser() {
-  if (analyser_) analyser_->stop();
-  analyser_.reset();
-  const std::string& name = state_.preferences.analysisEngine;
-  const auto& engines = state_.engines.engines;
-  const bool listed = std::any_of(engines.begin(), engines.end(), [&](const EngineEntry& e) { return e.name == name; });
-  if (name.empty() || !listed) {
-    state_.preferences.analysisEngine.clear();
-    analyser_ = std::make_unique<Analyser>(*poster_, state_.preferences.engineTuning(), state_.settings.hashTableSize);
-  } else {
-    analyser_ = std::make_unique<OutsideAnalyser>(*poster_, listedEngines(), name, [this](const std::string& text) {
-      // The analysis goes on with Tarn, once the failed analyser is out of its own call.
-      poster_->post([this, text] {
-        setAnalysisEngine({});
-        display_->messageBox(text + "\n\nThe analysis goes on with Tarn.", "Tarn", MessageButtons::Ok,
-                             MessageIcon::Warning);
-      });
-    });
-  }
-  analyser_->setLineCount(state_.preferences.analysisLines);
-  analyser_->setReportShown([this](const AnalysisReport& report) { showAnalysis(report); });
-}
-
-void MainFrame::refreshAnalysisEngines() {
-  if (!analysisPane_) return;
-  std::vector<std::string> names;
-  for (const EngineEntry& engine : state_.engines.engines) names.push_back(engine.name);
-  analysisPane_->setEngines(names, state_.preferences.analysisEngine);
-}
-
-void MainFrame::setAnalysisEngine(const std::string& name) {
-  if (name == state_.preferences.analysisEngine && analyser_) return;
-  state_.preferences.analysisEngine = name;
-  makeAnalyser();
-  refreshAnalysisEngines();
-  if (!controller_->analysing()) return;
-  // The position on the board is analysed afresh by the engine chosen.
-  analysedFen_.clear();
-  analysisPane_->clear(true);
-  analysisFollowsBoard();
-}
-
-void MainFrame::setAnalysisLines(int lines) {
-  state_.preferences.analysisLines = std::clamp(lines, Analyser::MIN_LINES, Analyser::MAX_LINES);
-  action(analysisLinesCommand(state_.preferences.analysisLines))->setChecked(true);
-  analyser_->setLineCount(state_.preferences.analysisLines);
-  // The running analysis starts again with the new number of lines.
-  analysedFen_.clear();
-  analysisFollowsBoard();
-}
-
-void MainFrame::analysisFollowsBoard() {
-  if (!analyser_ || !controller_ || !controller_->analysing() || playingAnalysisLine_) return;
-  Position position = view_->shownPosition();
-  const std::string fen = WriteFen(position, false);
-  if (fen == analysedFen_) return;
-  analysedFen_ = fen;
-  // Nothing of the position before stays on screen, not even for a frame.
-  analysisFirstMoves_.clear();
-  view_->showAnalysisArrows({});
-  evaluationBar_->clearScore();
-  Move legal[MAX_MOVES];
-  if (GenerateLegalMoves(position, legal) == 0) {
-    analyser_->stop();
-    const bool mated = !NotInCheck(position);
-    analysisPane_->showMessage(mated ? tr("Checkmate: no moves to analyse") : tr("Stalemate: no moves to analyse"));
-    const bool whiteMated = mated && position.sideToMove == WHITE;
-    if (mated)
-      evaluationBar_->showOutcome(whiteMated ? 0 : 100, whiteMated ? "0-1" : "1-0");
-    else
-      evaluationBar_->showOutcome(50, "1/2-1/2");
-    return;
-  }
-  analysisPane_->clear(true);
-  const GameLog& log = controller_->gameLog();
-  analyser_->analyse(position, log.countersAfter(log.index()).moveNumber);
-}
-
-void MainFrame::showAnalysis(const AnalysisReport& report) {
-  analysisPane_->showReport(report);
-  if (report.lines.empty()) return;
-  evaluationBar_->showScore(report.lines.front().value, report.position.sideToMove);
-  analysisFirstMoves_.clear();
-  for (const AnalysisLine& line : report.lines)
-    if (!line.moves.empty()) analysisFirstMoves_.push_back(line.moves.front());
-  refreshAnalysisArrows();
-}
-
-void MainFrame::refreshAnalysisArrows() {
-  const bool shown = state_.preferences.showAnalysisArrows != 0 && controller_->analysing();
-  view_->showAnalysisArrows(shown ? analysisFirstMoves_ : std::vector<Move>());
-}
-
-void MainFrame::refreshEvaluationBar() {
-  evaluationBar_->setVisible(controller_->analysing() && state_.preferences.showEvaluationBar != 0);
-}
-
-int MainFrame::playAnalysisMoves(std::uint64_t generation, const std::vector<Move>& moves) {
-  // The line belongs to the position it was shown for.
-  if (!controller_->analysing() || generation != analyser_->generation()) return 0;
-  int played = 0;
-  playingAnalysisLine_ = true;
-  display_->stopMoveAnimation();
-  for (const Move& move : moves) {
-    if (!playPersonMove(move.from, move.to, move.promotion)) break;
-    ++played;
-  }
-  playingAnalysisLine_ = false;
-  analysisFollowsBoard();
-  return played;
 }
 
 } // namespace tarn

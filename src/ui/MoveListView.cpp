@@ -231,6 +231,9 @@ void MoveListView::showGame(const GameLog& log) {
     if (shown.black.state == MoveListCell::CURRENT) current = item(row, BLACK_COLUMN);
   }
   fitNoteRows();
+  // The scroll bars learn the new rows' height only at the next layout; scrolling before it
+  // stops at the old range (none, after a short game), far above the current move.
+  updateGeometries();
   if (current)
     scrollToItem(current);
   else

@@ -1,6 +1,8 @@
 #include "ui/PanelText.h"
 
 #include "board/Types.h"
+#include "game/AnalysisLine.h"
+#include "game/GameRules.h"
 
 #include <cstdio>
 
@@ -22,13 +24,17 @@ std::string lastMoveText(const std::string& moveText, int halfMoves) {
   return std::to_string(number) + (whiteMoved ? " " : " ... ") + moveText;
 }
 
-std::string depthScoreText(int depth, double score, std::string_view minus) {
-  char text[64];
-  std::snprintf(text, sizeof text, "Depth %d Score %.2f", depth, score);
-  std::string line = text;
-  if (const std::size_t sign = line.find("Score -"); sign != std::string::npos)
-    line.replace(sign + std::string_view("Score ").size(), 1, minus);
-  return line;
+std::string searchScoreText(const Position& shown, const SearchStats& stats) {
+  const Move& first = stats.best_line[0];
+  const bool searchedShown = first.isNull() || IsLegalMove(shown, first.from, first.to);
+  const int searchedSide = searchedShown ? shown.sideToMove : opponent(shown.sideToMove);
+  return WhiteScoreText(stats.score, searchedSide);
+}
+
+std::string depthScoreText(int depth, const std::string& score, std::string_view minus) {
+  std::string shown = score;
+  if (!shown.empty() && shown.front() == '-') shown.replace(0, 1, minus);
+  return "Depth " + std::to_string(depth) + " Score " + shown;
 }
 
 std::string nodeCountText(std::uint64_t nodes) { return "#Pos " + std::to_string(nodes); }

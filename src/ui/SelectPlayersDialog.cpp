@@ -62,6 +62,8 @@ SelectPlayersDialog::SelectPlayersDialog(const Players& players, QWidget* parent
     : QDialog(parent), players_(players), engines_(engines) {
   setWindowTitle(QStringLiteral("Select players"));
 
+  // Each column as wide as its controls ask, whatever it shows: the dialog
+  // follows them (see the size constraint below), so no text is cut.
   auto* columnsLayout = new QHBoxLayout;
   for (int index = LEFT_COLUMN; index <= RIGHT_COLUMN; ++index) {
     const int side = sideOfColumn(index);
@@ -69,11 +71,6 @@ SelectPlayersDialog::SelectPlayersDialog(const Players& players, QWidget* parent
     connectColumn(index);
     columnsLayout->addWidget(columns_[index].box, 1);
   }
-
-  // Both columns as wide as the wider one, whatever each shows.
-  const int columnWidth =
-      std::max(columns_[LEFT_COLUMN].box->sizeHint().width(), columns_[RIGHT_COLUMN].box->sizeHint().width());
-  for (PlayerColumn& column : columns_) column.box->setMinimumWidth(columnWidth);
 
   switchSides_ = new QPushButton(QStringLiteral("Switch sides"), this);
   switchSides_->setAutoDefault(false);
@@ -117,16 +114,19 @@ PlayerColumn SelectPlayersDialog::buildColumn(const PlayerSettings& player, cons
   column.name = new QLineEdit(QString::fromStdString(playerCaption(player, false)), column.box);
   column.name->setMaxLength(int(PlayerSettings::MAX_NAME));
 
+  // The computer searches by time, by plies or on the clock; a person plays
+  // with no clock or on the clock. The clock's fields serve both.
   column.timing = new QGroupBox(QStringLiteral("Timing"), column.box);
   column.fixedTime = new QRadioButton(QStringLiteral("Fixed time per move"), column.timing);
   column.fixedPly = new QRadioButton(QStringLiteral("Fixed ply limit"), column.timing);
-  column.modeButtons = new QButtonGroup(column.timing);
-  column.modeButtons->addButton(column.fixedTime);
-  column.modeButtons->addButton(column.fixedPly);
+  column.noClock = new QRadioButton(QStringLiteral("No clock"), column.timing);
   column.clock = new QRadioButton(QStringLiteral("Clock: minutes + seconds a move"), column.timing);
-  column.modeButtons->addButton(column.clock);
+  column.modeButtons = new QButtonGroup(column.timing);
+  for (QRadioButton* mode : {column.fixedTime, column.fixedPly, column.noClock, column.clock})
+    column.modeButtons->addButton(mode);
+  column.engineMode = fixedTime ? column.fixedTime : column.fixedPly;
   const bool onClock = player.searchMode == PlayerSettings::CLOCK;
-  (onClock ? column.clock : fixedTime ? column.fixedTime : column.fixedPly)->setChecked(true);
+  (onClock ? column.clock : person ? column.noClock : column.engineMode)->setChecked(true);
 
   column.engineLabel = new QLabel(QStringLiteral("Engine:"), column.box);
   column.engine = new QComboBox(column.box);
@@ -182,14 +182,10 @@ PlayerColumn SelectPlayersDialog::buildColumn(const PlayerSettings& player, cons
   auto* timingLayout = new QVBoxLayout(column.timing);
   timingLayout->addWidget(column.fixedTime);
   timingLayout->addWidget(column.fixedPly);
+  timingLayout->addWidget(column.noClock);
   timingLayout->addWidget(column.clock);
   timingLayout->addLayout(limitLayout);
   timingLayout->addWidget(column.clockRow);
-
-  // Both columns keep their height when a person's column hides its timing.
-  QSizePolicy timingPolicy = column.timing->sizePolicy();
-  timingPolicy.setRetainSizeWhenHidden(true);
-  column.timing->setSizePolicy(timingPolicy);
 
   auto* boxLayout = new QVBoxLayout(column.box);
   boxLayout->addWidget(column.computer);
@@ -210,11 +206,13 @@ void SelectPlayersDialog::connectColumn(int index) {
   PlayerColumn& column = columns_[index];
   connect(column.computer, &QRadioButton::clicked, this, [this, index] { computerClicked(index); });
   connect(column.human, &QRadioButton::clicked, this, [this, index] { humanClicked(index); });
-  connect(column.fixedTime, &QRadioButton::clicked, column.limitLabel,
-          [label = column.limitLabel] { label->setText(SECONDS_LABEL); });
-  connect(column.fixedPly, &QRadioButton::clicked, column.limitLabel,
-          [label = column.limitLabel] { label->setText(PLIES_LABEL); });
-  for (QRadioButton* mode : {column.fixedTime, column.fixedPly, column.clock})
+  connect(column.fixedTime, &QRadioButton::toggled, column.limitLabel, [label = column.limitLabel](bool checked) {
+    if (checked) label->setText(SECONDS_LABEL);
+  });
+  connect(column.fixedPly, &QRadioButton::toggled, column.limitLabel, [label = column.limitLabel](bool checked) {
+    if (checked) label->setText(PLIES_LABEL);
+  });
+  for (QRadioButton* mode : {column.fixedTime, column.fixedPly, column.noClock, column.clock})
     connect(mode, &QRadioButton::toggled, this, [this, index] { showLimitOrClock(columns_[index]); });
   connect(column.clockPreset, &QComboBox::activated, this, [this, index] { clockPresetChosen(columns_[index]); });
   for (QSpinBox* spin : {column.clockMinutes, column.clockIncrement})
@@ -226,11 +224,11 @@ void SelectPlayersDialog::connectColumn(int index) {
 }
 
 void SelectPlayersDialog::showLimitOrClock(PlayerColumn& column) {
-  const bool shown = column.computer->isChecked();
+  const bool computer = column.computer->isChecked();
   const bool onClock = column.clock->isChecked();
-  column.limitLabel->setVisible(shown && !onClock);
-  column.limit->setVisible(shown && !onClock);
-  column.clockRow->setVisible(shown && onClock);
+  column.limitLabel->setVisible(computer && !onClock);
+  column.limit->setVisible(computer && !onClock);
+  column.clockRow->setVisible(onClock);
 }
 
 void SelectPlayersDialog::clockPresetChosen(PlayerColumn& column) {
@@ -248,13 +246,12 @@ void SelectPlayersDialog::clockEdited(PlayerColumn& column) {
                                                                     : int(preset - CLOCK_PRESETS.begin()));
 }
 
-void SelectPlayersDialog::showTiming(PlayerColumn& column, bool visible) {
-  column.timing->setVisible(visible);
-  column.fixedTime->setVisible(visible);
-  column.fixedPly->setVisible(visible);
-  column.clock->setVisible(visible);
-  column.engineLabel->setVisible(visible);
-  column.engine->setVisible(visible);
+void SelectPlayersDialog::showTiming(PlayerColumn& column, bool computer) {
+  column.fixedTime->setVisible(computer);
+  column.fixedPly->setVisible(computer);
+  column.noClock->setVisible(!computer);
+  column.engineLabel->setVisible(computer);
+  column.engine->setVisible(computer);
   showLimitOrClock(column);
 }
 
@@ -264,12 +261,19 @@ void SelectPlayersDialog::computerClicked(int index) {
   // A column that had no limit offers a usable one rather than zero.
   if (column.builtLimit == 0)
     column.limit->setText(QString::number(column.builtFixedTime ? PRESET_SECONDS : PRESET_PLIES));
+  // A person's column without a clock becomes the computer's time or plies it had.
+  if (column.noClock->isChecked()) column.engineMode->setChecked(true);
   showTiming(column, true);
 }
 
 void SelectPlayersDialog::humanClicked(int index) {
   PlayerColumn& column = columns_[index];
   column.name->setText(PERSON_NAME);
+  // A person has no time or ply limit: the column keeps the computer's to come back to.
+  if (column.fixedTime->isChecked() || column.fixedPly->isChecked()) {
+    column.engineMode = column.fixedTime->isChecked() ? column.fixedTime : column.fixedPly;
+    column.noClock->setChecked(true);
+  }
   showTiming(column, false);
 }
 
@@ -299,8 +303,14 @@ void SelectPlayersDialog::writeColumn(const PlayerColumn& column, PlayerSettings
   if (column.human->isChecked()) {
     player.whoPlays = PlayerSettings::PERSON;
     player.name = playerName(column.name->text().toStdString());
-    // A person has no timing of their own: the game is on the clock when the engine's side is.
-    if (player.searchMode == PlayerSettings::CLOCK) player.searchMode = PlayerSettings::FIXED_TIME;
+    if (column.clock->isChecked()) {
+      player.searchMode = PlayerSettings::CLOCK;
+      player.clockMinutes = column.clockMinutes->value();
+      player.clockIncrement = column.clockIncrement->value();
+    } else if (player.searchMode == PlayerSettings::CLOCK) {
+      // Off the clock, the person keeps a mode of the computer's, which the game does not time.
+      player.searchMode = PlayerSettings::FIXED_TIME;
+    }
     return;
   }
   player.whoPlays = PlayerSettings::ENGINE;

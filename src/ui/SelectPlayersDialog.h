@@ -1,7 +1,8 @@
 #pragma once
 
 // The "Select players" dialog: who plays each colour, a person or the engine,
-// and how the engine searches for it. Two columns, White's on the left until
+// how the engine searches for it, and each side's clock: a person plays with
+// no clock or on a clock of minutes + seconds a move, as the engine may. Two columns, White's on the left until
 // "Switch sides" exchanges which colour each column edits.
 
 #include "settings/PlayerSettings.h"
@@ -32,7 +33,9 @@ struct PlayerColumn {
   QGroupBox* timing = nullptr;
   QRadioButton* fixedTime = nullptr;
   QRadioButton* fixedPly = nullptr;
-  QButtonGroup* modeButtons = nullptr; // time or plies
+  QRadioButton* noClock = nullptr;     // a person's only
+  QRadioButton* engineMode = nullptr;  // fixedTime or fixedPly: the computer's mode while a person plays
+  QButtonGroup* modeButtons = nullptr; // time, plies, no clock or clock
   QLabel* limitLabel = nullptr;
   QLineEdit* limit = nullptr; // seconds per move or plies
   QLabel* engineLabel = nullptr;
@@ -77,7 +80,8 @@ public:
 private:
   PlayerColumn buildColumn(const PlayerSettings& player, const QString& title);
   void connectColumn(int index);
-  void showTiming(PlayerColumn& column, bool visible);
+  // The computer's modes and engine, or a person's; the clock for both.
+  void showTiming(PlayerColumn& column, bool computer);
   // The limit edit for a time or plies, the clock's row for a clock.
   void showLimitOrClock(PlayerColumn& column);
   void clockPresetChosen(PlayerColumn& column);

@@ -1,10 +1,12 @@
 #include "ui/WindowDisplay.h"
 
+#include "game/AnalysisLine.h"
 #include "platform/Clock.h"
 #include "settings/IniSettings.h"
 #include "ui/BoardView.h"
 #include "ui/GameBrowser.h"
 #include "ui/MenuTable.h"
+#include "ui/PanelText.h"
 #include "ui/QtMessageSink.h"
 #include "ui/QtTaskPoster.h"
 #include "ui/SelectPlayersDialog.h"
@@ -61,14 +63,15 @@ void WindowDisplay::showCaptions(const Players& players) {
 }
 
 void WindowDisplay::showSearchLine(const SearchStats& stats) {
-  view_.setSearchInfo(stats.depth, stats.num_nodes, stats.score / 64.0, int(stats.elapsed / 100));
+  view_.setSearchInfo(stats.depth, stats.num_nodes, searchScoreText(view_.shownPosition(), stats),
+                      int(stats.elapsed / 100));
 }
 
 void WindowDisplay::showBestLine(const SearchStats& progress) {
   const std::string line = progress.best_line_text;
   setStatusText("Best line: " + line);
   // While the search runs the time is left out: line 6 shows the nodes alone.
-  view_.setSearchInfo(progress.depth, progress.num_nodes, progress.score / 64.0, 0);
+  view_.setSearchInfo(progress.depth, progress.num_nodes, searchScoreText(view_.shownPosition(), progress), 0);
   if (restartsLine(lastBestLine_, line)) startLineAnimation(view_.shownPosition(), lineOf(progress));
   lastBestLine_ = line;
 }
@@ -76,7 +79,7 @@ void WindowDisplay::showBestLine(const SearchStats& progress) {
 void WindowDisplay::clearSearchInfo() {
   lineAnimator_.stop();
   lastBestLine_.clear();
-  view_.setSearchInfo(0, 0, 0.0, 0);
+  view_.setSearchInfo(0, 0, WhiteScoreText(0, WHITE), 0);
   setStatusText(std::string(READY_TEXT));
 }
 

@@ -6,11 +6,21 @@ namespace tarn {
 
 namespace {
 
-bool mostlyOnAScreen(const QRect& rect, const QList<QRect>& screens) {
-  return std::any_of(screens.begin(), screens.end(), [&rect](const QRect& screen) {
-    const QRect shown = rect.intersected(screen);
-    return shown.width() >= MIN_VISIBLE_WIDTH && shown.height() >= MIN_VISIBLE_HEIGHT;
-  });
+bool visibleOn(const QRect& rect, const QRect& screen) {
+  const QRect shown = rect.intersected(screen);
+  return shown.width() >= MIN_VISIBLE_WIDTH && shown.height() >= MIN_VISIBLE_HEIGHT;
+}
+
+// A side longer than the screen's (less a frame's room) becomes that long,
+// its frame starting where the screen starts; a side that fits stays as it is.
+QRect fittedTo(const QRect& rect, const QRect& screen) {
+  QRect fitted = rect;
+  const int insideWidth = std::max(screen.width() - 2 * FRAME_BORDER, MIN_WINDOW_WIDTH);
+  const int insideHeight = std::max(screen.height() - FRAME_TITLE_HEIGHT - FRAME_BORDER, MIN_WINDOW_HEIGHT);
+  if (rect.width() > insideWidth) fitted.setRect(screen.left() + FRAME_BORDER, rect.y(), insideWidth, rect.height());
+  if (rect.height() > insideHeight)
+    fitted.setRect(fitted.x(), screen.top() + FRAME_TITLE_HEIGHT, fitted.width(), insideHeight);
+  return fitted;
 }
 
 QRect centredDefault(const QList<QRect>& screens) {
@@ -35,8 +45,11 @@ QRect windowPlacement(const WindowRect& stored, const QList<QRect>& screens) {
                           stored.y >= INT32_MIN / 2;
   if (!sizeUsable) return centredDefault(screens);
   const QRect rect(stored.x, stored.y, stored.width, stored.height);
-  if (!screens.isEmpty() && !mostlyOnAScreen(rect, screens)) return centredDefault(screens);
-  return rect;
+  if (screens.isEmpty()) return rect;
+  const auto screen = std::find_if(screens.begin(), screens.end(),
+                                   [&rect](const QRect& candidate) { return visibleOn(rect, candidate); });
+  if (screen == screens.end()) return centredDefault(screens);
+  return fittedTo(rect, *screen);
 }
 
 } // namespace tarn

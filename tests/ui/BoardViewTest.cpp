@@ -136,7 +136,7 @@ TEST_F(BoardViewPaint, PanelLinesFollowTheirContent) {
 
   settings.searchStatistics = 1;
   view->applySettings();
-  view->setSearchInfo(6, 123456, 0.5, 3);
+  view->setSearchInfo(6, 123456, "+0.50", 3);
   view->setLastMove("e4", 1);
   view->setMessageLine("King's Pawn Game");
   image = grab();

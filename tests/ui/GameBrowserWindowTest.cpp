@@ -2,6 +2,10 @@
 // Cancel (also while the file is still read), File > Next game and Previous
 // game through the browser's list, and the list kept for an unchanged file.
 
+#include "board/Fen.h"
+#include "board/MakeMove.h"
+#include "board/MoveGeneration.h"
+#include "board/Notation.h"
 #include "game/GameIndexCache.h"
 #include "game/GameIndexer.h"
 #include "game/PgnTag.h"
@@ -9,6 +13,7 @@
 #include "ui/GameBrowserDialog.h"
 #include "ui/GameListModel.h"
 #include "ui/MainFrame.h"
+#include "ui/MoveListView.h"
 #include "ui/WindowTestFixture.h"
 
 #include <QDialogButtonBox>
@@ -75,6 +80,26 @@ std::string browserGeneratedGames(int count, int first = 0) {
     pgn += "[Event \"Generated\"]\n[White \"Player " + std::to_string(i) +
            "\"]\n[Black \"Other\"]\n[Result \"*\"]\n\n1. e4 e5 2. Nf3 Nc6 *\n\n";
   return pgn;
+}
+
+// A game of `plies` legal moves (fewer when one side has none left), each
+// chosen from the legal ones by a fixed sequence: long enough that the move
+// list scrolls.
+std::string browserLongGame(const std::string& white, int plies, unsigned seed) {
+  Position position;
+  SetFromFen(position, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  std::string moves;
+  for (int ply = 0; ply < plies; ++ply) {
+    Move legal[MAX_MOVES];
+    const int count = GenerateLegalMoves(position, legal);
+    if (count == 0) break;
+    seed = seed * 1103515245u + 12345u;
+    const Move move = legal[(seed >> 16) % unsigned(count)];
+    if (ply % 2 == 0) moves += std::to_string(ply / 2 + 1) + ". ";
+    moves += MoveToSan(position, move) + " ";
+    MakeMove(position, move);
+  }
+  return "[Event \"Long\"]\n[White \"" + white + "\"]\n[Black \"Black\"]\n[Result \"*\"]\n\n" + moves + "*\n\n";
 }
 
 void browserClickHeadingOf(GameBrowserDialog& dialog, GameColumn column) {
@@ -314,6 +339,49 @@ TEST_F(GameBrowserWindowTest, NextAndPreviousGameFollowTheBrowsersOrderAndFilter
     EXPECT_EQ(selected, std::optional<std::uint32_t>(current));
     expectGame(current);
   }
+  EXPECT_TRUE(answers.unexpected.empty());
+}
+
+// A game opened through the browser, or by Next and Previous game, shows on
+// the board at its last move: the move list scrolls to that move and marks it.
+TEST_F(GameBrowserWindowTest, TheMoveListShowsTheMoveOnTheBoardOfAGameOpened) {
+  const QString path = writeGames("long.pgn", browserLongGame("First", 110, 1) + browserLongGame("Second", 131, 2) +
+                                                  browserLongGame("Third", 96, 3));
+  frame().resize(900, 480);
+  frame().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame()));
+  MoveListView& list = frame().moveList();
+  const auto expectLastMoveShown = [&](const char* white) {
+    SCOPED_TRACE(white);
+    ASSERT_EQ(this->white(), white);
+    ASSERT_GT(game().gameLog().count(), 90);
+    EXPECT_EQ(game().gameLog().index(), game().gameLog().count());
+    QCoreApplication::processEvents();
+    int currentRow = -1;
+    int currentColumn = -1;
+    for (int row = 0; row < int(list.rows().size()); ++row) {
+      const MoveListRow& shown = list.rows()[std::size_t(row)];
+      if (shown.white.state == MoveListCell::CURRENT) currentRow = row, currentColumn = 1;
+      if (shown.black.state == MoveListCell::CURRENT) currentRow = row, currentColumn = 2;
+    }
+    ASSERT_GE(currentRow, 0) << "no move is marked";
+    const MoveListRow& marked = list.rows()[std::size_t(currentRow)];
+    EXPECT_EQ((currentColumn == 1 ? marked.white : marked.black).node, &game().gameLog().currentNode());
+    const QRect cell = list.visualRect(list.model()->index(currentRow, currentColumn));
+    EXPECT_TRUE(list.viewport()->rect().contains(cell))
+        << "row " << currentRow << " of " << list.rowCount() << " at y " << cell.y() << ", the list "
+        << list.viewport()->height() << " high";
+  };
+  openThroughBrowser(path, [&](GameBrowserDialog& browser) {
+    browser.table()->selectRow(1);
+    ok(browser);
+  });
+  expectLastMoveShown("Second");
+  frame().run(Command::NextGame);
+  expectLastMoveShown("Third");
+  frame().run(Command::PreviousGame);
+  frame().run(Command::PreviousGame);
+  expectLastMoveShown("First");
   EXPECT_TRUE(answers.unexpected.empty());
 }
 

@@ -140,19 +140,37 @@ TEST_F(MainFrameTest, StatusPaneShowsReadyAndKeepsItsTextUnderMenuPrompts) {
   EXPECT_FALSE(frame().statusBar()->isHidden());
 }
 
-// Closing keeps the window's outer rectangle for the next start, which opens there.
+// Closing keeps the inside of the window, not its frame, and the next window
+// opens with that inside: the window keeps its size from start to start
+// whatever frame the window manager adds.
 TEST_F(MainFrameTest, ClosingStoresTheRectangleTheNextWindowOpensWith) {
   state->settings.setWindowRect({0, 0, 0, 0});
   frame().show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame()));
-  frame().move(40, 30);
-  frame().resize(700, 500);
-  const QRect outer = frame().frameGeometry();
+  const QRect inside(40, 30, 700, 500);
+  frame().setGeometry(inside);
+  ASSERT_EQ(frame().geometry(), inside);
+  for (int start = 1; start <= 3; ++start) {
+    frame().close();
+    const WindowRect stored = state->settings.getWindowRect();
+    EXPECT_EQ(QRect(stored.x, stored.y, stored.width, stored.height), inside) << "start " << start;
+    frame_.reset();
+    frame().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame()));
+    EXPECT_EQ(frame().geometry(), inside) << "start " << start;
+  }
+}
+
+// A maximized window keeps the rectangle it had before, to open with it next time.
+TEST_F(MainFrameTest, AMaximizedWindowStoresItsNormalRectangle) {
+  const QRect inside(60, 50, 640, 480);
+  state->settings.setWindowRect({inside.x(), inside.y(), inside.width(), inside.height()});
+  frame().showMaximized();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame()));
+  ASSERT_TRUE(waitFor([&] { return frame().geometry() != inside; })) << "the platform does not maximize";
   frame().close();
   const WindowRect stored = state->settings.getWindowRect();
-  EXPECT_EQ(QRect(stored.x, stored.y, stored.width, stored.height), outer);
-  frame_.reset();
-  EXPECT_EQ(frame().frameGeometry(), outer);
+  EXPECT_EQ(QRect(stored.x, stored.y, stored.width, stored.height), inside);
 }
 
 // A person plays three moves by dragging; the engine answers each at depth 1.

@@ -4,16 +4,20 @@
 #include "settings/IniSettings.h"
 #include "ui/ModalAnswerer.h"
 
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,14 +71,17 @@ Players distinctPlayers() {
   return players;
 }
 
-bool timingShown(const PlayerColumn& column) {
+// The computer's timing: its modes and limit, and no person's "No clock".
+bool computerTimingShown(const PlayerColumn& column) {
   return column.timing->isVisible() && column.fixedTime->isVisible() && column.fixedPly->isVisible() &&
-         column.limitLabel->isVisible() && column.limit->isVisible();
+         column.limitLabel->isVisible() && column.limit->isVisible() && !column.noClock->isVisible();
 }
 
-bool timingHidden(const PlayerColumn& column) {
-  return !column.timing->isVisible() && !column.fixedTime->isVisible() && !column.fixedPly->isVisible() &&
-         !column.limitLabel->isVisible() && !column.limit->isVisible();
+// A person's timing: "No clock" or the clock, none of the computer's modes or limit.
+bool personTimingShown(const PlayerColumn& column) {
+  return column.timing->isVisible() && column.noClock->isVisible() && column.clock->isVisible() &&
+         !column.fixedTime->isVisible() && !column.fixedPly->isVisible() && !column.limitLabel->isVisible() &&
+         !column.limit->isVisible();
 }
 
 TEST(SelectPlayersDialog, OpensOnTheDefaultsWithAPersonAsWhiteAndTheEngineAsBlack) {
@@ -90,7 +97,7 @@ TEST(SelectPlayersDialog, OpensOnTheDefaultsWithAPersonAsWhiteAndTheEngineAsBlac
   EXPECT_TRUE(white.human->isChecked());
   EXPECT_FALSE(white.computer->isChecked());
   EXPECT_EQ(white.name->text(), QString());
-  EXPECT_TRUE(timingHidden(white));
+  EXPECT_TRUE(personTimingShown(white));
 
   const PlayerColumn& black = dialog.column(RIGHT);
   EXPECT_EQ(black.box->title(), QStringLiteral("BLACK"));
@@ -101,7 +108,7 @@ TEST(SelectPlayersDialog, OpensOnTheDefaultsWithAPersonAsWhiteAndTheEngineAsBlac
   EXPECT_FALSE(black.fixedPly->isChecked());
   EXPECT_EQ(black.limitLabel->text(), QStringLiteral("Seconds/move:"));
   EXPECT_EQ(black.limit->text(), QStringLiteral("5"));
-  EXPECT_TRUE(timingShown(black));
+  EXPECT_TRUE(computerTimingShown(black));
 
   EXPECT_EQ(dialog.switchSidesButton()->text(), QStringLiteral("Switch sides"));
   EXPECT_EQ(dialog.okButton()->text(), QStringLiteral("OK"));
@@ -131,11 +138,13 @@ TEST(SelectPlayersDialog, EachColumnOpensFromItsRecord) {
     const PlayerColumn& column = dialog.column(LEFT);
     EXPECT_EQ(column.human->isChecked(), c.human) << c.name;
     EXPECT_EQ(column.computer->isChecked(), !c.human) << c.name;
-    EXPECT_EQ(column.fixedTime->isChecked(), c.fixedTime) << c.name;
-    EXPECT_EQ(column.fixedPly->isChecked(), !c.fixedTime) << c.name;
+    // A person opens without a clock; the computer in its mode.
+    EXPECT_EQ(column.noClock->isChecked(), c.human) << c.name;
+    EXPECT_EQ(column.fixedTime->isChecked(), !c.human && c.fixedTime) << c.name;
+    EXPECT_EQ(column.fixedPly->isChecked(), !c.human && !c.fixedTime) << c.name;
     EXPECT_EQ(column.limit->text(), QString::fromLatin1(c.limit)) << c.name;
     EXPECT_EQ(column.name->text().toStdString(), playerCaption(c.white, false)) << c.name;
-    EXPECT_TRUE(c.human ? timingHidden(column) : timingShown(column)) << c.name;
+    EXPECT_TRUE(c.human ? personTimingShown(column) : computerTimingShown(column)) << c.name;
     if (!c.human) {
       EXPECT_EQ(column.limitLabel->text(), QString::fromLatin1(c.label)) << c.name;
     }
@@ -200,7 +209,7 @@ TEST(SelectPlayersDialog, ClicksInAColumnUpdateItsControls) {
        "5",
        "Ply limit:",
        true},
-      {"Human hides the timing",
+      {"Human shows a person's timing",
        engine(PlayerSettings::FIXED_TIME, 500, 6),
        {Click::Human},
        "Player",
@@ -233,11 +242,12 @@ TEST(SelectPlayersDialog, ClicksInAColumnUpdateItsControls) {
     EXPECT_EQ(column.name->text().toStdString(), expectedName) << c.name;
     EXPECT_EQ(column.limit->text(), QString::fromLatin1(c.limit)) << c.name;
     EXPECT_EQ(column.limitLabel->text(), QString::fromLatin1(c.label)) << c.name;
-    EXPECT_TRUE(c.timing ? timingShown(column) : timingHidden(column)) << c.name;
+    EXPECT_TRUE(c.timing ? computerTimingShown(column) : personTimingShown(column)) << c.name;
     EXPECT_NE(column.human->isChecked(), column.computer->isChecked()) << c.name;
-    EXPECT_NE(column.fixedTime->isChecked(), column.fixedPly->isChecked()) << c.name;
+    // One mode is checked, and it is one the column shows.
+    EXPECT_TRUE(column.modeButtons->checkedButton() && column.modeButtons->checkedButton()->isVisible()) << c.name;
     // The other column is left alone.
-    EXPECT_TRUE(timingShown(dialog.column(RIGHT))) << c.name;
+    EXPECT_TRUE(computerTimingShown(dialog.column(RIGHT))) << c.name;
   }
 }
 
@@ -436,6 +446,142 @@ TEST(SelectPlayersDialog, APersonsHiddenLimitIsNotChecked) {
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(dialog.players()[BLACK].whoPlays, PlayerSettings::PERSON);
   EXPECT_EQ(dialog.players()[BLACK].name, "Player");
+}
+
+// Two people may play on the clock, each side with its own control (time
+// odds allowed): a person's column offers "No clock" or the clock, with the
+// computer's presets and free values. A person on the clock is written as a
+// clock player; one off it keeps a mode that is not the clock.
+TEST(SelectPlayersDialog, APersonPlaysWithNoClockOrOnTheClock) {
+  // Chooses a preset as a person does in the list.
+  const auto choosePreset = [](const PlayerColumn& column, const char* text) {
+    const int index = column.clockPreset->findText(QString::fromLatin1(text));
+    ASSERT_GE(index, 0) << text;
+    column.clockPreset->setCurrentIndex(index);
+    emit column.clockPreset->activated(index);
+  };
+  const auto sides = [](const PlayerSettings& white, const PlayerSettings& black) {
+    Players players;
+    players[WHITE] = white;
+    players[BLACK] = black;
+    return players;
+  };
+  struct Side {
+    std::int32_t searchMode, minutes, increment;
+  };
+  const struct {
+    const char* name;
+    Players players;
+    std::function<void(SelectPlayersDialog&)> edit;
+    Side white, black;
+  } cases[] = {
+      {"White on a preset, Black with no clock",
+       sides(person("Ann"), person("Bob")),
+       [&](SelectPlayersDialog& dialog) {
+         dialog.column(LEFT).clock->click();
+         choosePreset(dialog.column(LEFT), "3+2");
+       },
+       {PlayerSettings::CLOCK, 3, 2},
+       {PlayerSettings::FIXED_TIME, 5, 3}},
+      {"time odds: each side its own control, one of free values",
+       sides(person("Ann"), person("Bob")),
+       [&](SelectPlayersDialog& dialog) {
+         dialog.column(LEFT).clock->click();
+         choosePreset(dialog.column(LEFT), "1+0");
+         dialog.column(RIGHT).clock->click();
+         dialog.column(RIGHT).clockMinutes->setValue(7);
+         dialog.column(RIGHT).clockIncrement->setValue(4);
+         EXPECT_EQ(dialog.column(RIGHT).clockPreset->currentText(), QStringLiteral("Other"));
+       },
+       {PlayerSettings::CLOCK, 1, 0},
+       {PlayerSettings::CLOCK, 7, 4}},
+      {"a person leaves the clock",
+       sides(person("Ann", PlayerSettings::CLOCK), person("Bob")),
+       [](SelectPlayersDialog& dialog) { dialog.column(LEFT).noClock->click(); },
+       {PlayerSettings::FIXED_TIME, 5, 3},
+       {PlayerSettings::FIXED_TIME, 5, 3}},
+      {"the computer on the clock handed to a person stays on it",
+       sides(person("Ann"), engine(PlayerSettings::CLOCK, 500, 6)),
+       [&](SelectPlayersDialog& dialog) {
+         choosePreset(dialog.column(RIGHT), "15+10");
+         dialog.column(RIGHT).human->click();
+       },
+       {PlayerSettings::FIXED_TIME, 5, 3},
+       {PlayerSettings::CLOCK, 15, 10}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SelectPlayersDialog dialog(c.players);
+    dialog.show();
+    c.edit(dialog);
+    for (int index : {LEFT, RIGHT})
+      EXPECT_EQ(dialog.column(index).clockRow->isVisible(), dialog.column(index).clock->isChecked());
+    dialog.okButton()->click();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    for (const auto& [side, expected] : {std::pair{WHITE, c.white}, std::pair{BLACK, c.black}}) {
+      const PlayerSettings& written = dialog.players()[side];
+      const char* sideName = side == WHITE ? "White" : "Black";
+      EXPECT_EQ(written.whoPlays, PlayerSettings::PERSON) << sideName;
+      EXPECT_EQ(written.searchMode, expected.searchMode) << sideName;
+      if (expected.searchMode != PlayerSettings::CLOCK) continue;
+      EXPECT_EQ(written.clockMinutes, expected.minutes) << sideName;
+      EXPECT_EQ(written.clockIncrement, expected.increment) << sideName;
+    }
+  }
+}
+
+// A person stored on the clock opens on it, with the values stored.
+TEST(SelectPlayersDialog, APersonOnTheClockOpensOnIt) {
+  Players players = defaultPlayers();
+  players[WHITE] = person("Ann", PlayerSettings::CLOCK);
+  players[WHITE].clockMinutes = 10;
+  players[WHITE].clockIncrement = 5;
+  SelectPlayersDialog dialog(players);
+  dialog.show();
+  const PlayerColumn& white = dialog.column(LEFT);
+  EXPECT_TRUE(white.clock->isChecked());
+  EXPECT_TRUE(personTimingShown(white));
+  EXPECT_TRUE(white.clockRow->isVisible());
+  EXPECT_EQ(white.clockPreset->currentText(), QStringLiteral("10+5"));
+  EXPECT_EQ(white.clockMinutes->value(), 10);
+  EXPECT_EQ(white.clockIncrement->value(), 5);
+}
+
+// Every label, button and field of the dialog gets the width it asks for,
+// whatever the columns show: the dialog grows as a column turns to the
+// computer or to the clock.
+TEST(SelectPlayersDialog, EveryControlGetsItsWidthAsTheColumnsChange) {
+  Players players = defaultPlayers();
+  players[BLACK] = person("Bob");
+  SelectPlayersDialog dialog(players);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  const auto expectRoom = [&dialog](const char* step) {
+    // Layouts grow on their queued requests.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    for (QWidget* control : dialog.findChildren<QWidget*>()) {
+      const bool sized = qobject_cast<QAbstractButton*>(control) || qobject_cast<QLabel*>(control) ||
+                         qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractSpinBox*>(control);
+      if (!sized || !control->isVisible()) continue;
+      EXPECT_GE(control->width(), control->sizeHint().width())
+          << step << ": " << control->metaObject()->className() << " \"" << control->accessibleName().toStdString()
+          << "\" "
+          << (qobject_cast<QAbstractButton*>(control) ? qobject_cast<QAbstractButton*>(control)->text().toStdString()
+                                                      : std::string());
+    }
+  };
+  expectRoom("two people");
+  const PlayerColumn& black = dialog.column(RIGHT);
+  black.computer->click();
+  expectRoom("Black the computer");
+  black.clock->click();
+  expectRoom("Black on the clock");
+  black.clockMinutes->setValue(PlayerSettings::MAX_CLOCK_MINUTES);
+  expectRoom("Black's clock at its longest");
+  dialog.column(LEFT).computer->click();
+  dialog.column(LEFT).clock->click();
+  expectRoom("both computers on the clock");
 }
 
 // Run modally: the players change only when OK closes the dialog.

@@ -23,6 +23,12 @@ TEST(WindowPlacement, KeepsAUsableRectangleAndReplacesTheRest) {
       {"stored on the primary screen", {100, 50, 800, 600}, QRect(100, 50, 800, 600)},
       {"stored on the second screen", {2000, 100, 900, 700}, QRect(2000, 100, 900, 700)},
       {"partly off the screen, title bar reachable", {-300, -10, 800, 600}, QRect(-300, -10, 800, 600)},
+      // Older versions grew the window by its frame at every start, past the screen's bottom.
+      {"taller than its screen", {100, 50, 900, 1200}, QRect(100, FRAME_TITLE_HEIGHT, 900, 1080 - 40)},
+      {"wider than the second screen", {2000, 100, 1400, 700}, QRect(1920 + FRAME_BORDER, 100, 1280 - 16, 700)},
+      {"larger than the screen both ways",
+       {0, 0, 2500, 1500},
+       QRect(FRAME_BORDER, FRAME_TITLE_HEIGHT, 1920 - 2 * FRAME_BORDER, 1080 - FRAME_TITLE_HEIGHT - FRAME_BORDER)},
       {"first start: nothing stored", {0, 0, 0, 0}, CENTRED},
       {"negative size", {10, 10, -800, -600}, CENTRED},
       {"too small to use", {10, 10, 50, 20}, CENTRED},
