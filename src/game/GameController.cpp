@@ -477,10 +477,10 @@ void GameController::OnClockTick() {
 }
 
 void GameController::PauseClocks(bool paused) {
-  if (paused == clocks_.paused() || !countdown()) return;
+  if (paused == clocks_.paused() || (paused && !state_.clocksMayRun())) return;
   if (paused) {
-    // The engine's time stops too: its search ends without a move, and starts afresh on resume.
-    if (searchInProgress_ && !background_) stopSearch(WAIT_BEFORE_NEW_SEARCH);
+    // On the clock the engine's time stops too: its search ends without a move, and starts afresh on resume.
+    if (countdown() && searchInProgress_ && !background_) stopSearch(WAIT_BEFORE_NEW_SEARCH);
     clocks_.setPaused(true);
     return;
   }

@@ -268,8 +268,8 @@ public:
   // clock, a side whose time has run out loses (or draws, when the other
   // side cannot mate), and Tarn's search keeps to its time plan's deadline.
   void OnClockTick();
-  // Clock > Pause: the countdown stops, and so does the engine's time: a
-  // search for an engine's move stops without its move and starts again on resume.
+  // Clock > Pause, in a game being played: no clock runs; on the clock the
+  // engine's search for its move stops without its move and starts again on resume.
   void PauseClocks(bool paused);
   // Clock > Restart: both sides have their whole time again.
   void RestartClocks();

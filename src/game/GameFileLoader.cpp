@@ -18,6 +18,7 @@ namespace tarn {
 namespace {
 
 constexpr const char* MESSAGE_CAPTION = "Tarn";
+constexpr const char* KEPT_GAME_SOURCE = "The game kept after the crash";
 
 void showMessage(GameDisplay& display, const std::string& text) {
   display.messageBox(text, MESSAGE_CAPTION, MessageButtons::Ok, MessageIcon::Warning);
@@ -55,7 +56,7 @@ ChosenGame chooseGame(std::istream& in, GameDisplay& display) {
 // Select Game list.
 bool loadPgn(GameController& controller, std::istream& in, const std::string& source,
              const std::filesystem::path& filePath, const ChosenGame* preset = nullptr,
-             const std::string* pastedText = nullptr) {
+             const std::string* pastedText = nullptr, const KeptGameNote* kept = nullptr) {
   GameDisplay& display = controller.display();
   std::optional<ChosenGame> browsed;
   if (!preset && !filePath.empty()) browsed = display.browseGameFile(filePath);
@@ -110,6 +111,12 @@ bool loadPgn(GameController& controller, std::istream& in, const std::string& so
     Players players = controller.settings().players;
     readPlayers(playersFile, players);
     game.players = players;
+  }
+  if (kept) {
+    // A game kept after a crash belongs to its file again, and goes on as it was.
+    if (!kept->source.path.empty()) game.source = kept->source;
+    game.resumePlay = kept->playing;
+    game.clockRemainingMs = kept->clockRemainingMs;
   }
   controller.LoadGame(game);
   return true;
@@ -186,6 +193,13 @@ bool LoadGameText(GameController& controller, const std::string& text, const std
   std::istringstream in(text);
   if (startsWithFenPlacement(text)) return loadPosition(controller, in, source, "fen", {});
   return loadPgn(controller, in, source, {}, nullptr, &text);
+}
+
+bool TakeUpKeptGame(GameController& controller, const std::string& text, const KeptGameNote& note) {
+  std::istringstream in(text);
+  if (!loadPgn(controller, in, KEPT_GAME_SOURCE, {}, nullptr, &text, &note)) return false;
+  controller.ReplayAll();
+  return true;
 }
 
 bool OpenGameText(GameController& controller, const std::string& text, const std::string& source) {

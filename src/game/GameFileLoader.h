@@ -8,6 +8,7 @@
 // controller's display.
 
 #include "game/GameController.h"
+#include "game/KeptGameNote.h"
 
 #include <filesystem>
 #include <string>
@@ -41,5 +42,8 @@ bool LoadGameText(GameController& controller, const std::string& text, const std
 
 // LoadGameText, then the loaded moves are replayed as OpenGameFile does.
 bool OpenGameText(GameController& controller, const std::string& text, const std::string& source);
+// The game kept in progress (PGN text) taken up again after a crash, as its
+// note says: its file and place there, played on or looked at, its clocks.
+bool TakeUpKeptGame(GameController& controller, const std::string& text, const KeptGameNote& note);
 
 } // namespace tarn

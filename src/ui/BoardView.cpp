@@ -378,6 +378,8 @@ void BoardView::setCountdownSource(std::function<const CountdownClock*()> countd
 std::pair<std::string, bool> BoardView::clockReading(int side) const {
   if (const CountdownClock* countdown = countdown_ ? countdown_() : nullptr) {
     const std::int64_t now = countdownNow_();
+    // A side without a limit shows the time it has used.
+    if (!countdown->limited(side)) return {CountdownText(countdown->used(side, now)), false};
     return {CountdownText(countdown->remaining(side, now)), countdown->low(side, now)};
   }
   return {clockText(clock_->shownTime(side)), false};
@@ -395,6 +397,7 @@ QStringList BoardView::panelLines() const {
 }
 
 bool BoardView::personToMove() const {
+  if (personMayMove_) return personMayMove_();
   return settings_.players[position_.sideToMove].whoPlays == PlayerSettings::PERSON;
 }
 

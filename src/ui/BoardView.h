@@ -119,6 +119,8 @@ public:
   void setPromotionChooser(PromotionChooser chooser);
   // True while presses must be ignored (a move animation runs). Default: never.
   void setBusy(std::function<bool()> busy);
+  // Whether a person may move the side to move now; by default, when the settings give that side to a person.
+  void setPersonMayMove(std::function<bool()> mayMove) { personMayMove_ = std::move(mayMove); }
 
   // The drawers, laid out for the view's current size.
   const BoardDrawer& mainDrawer() const;
@@ -233,6 +235,7 @@ private:
   MoveHandler moveHandler_;
   PromotionChooser promotionChooser_;
   std::function<bool()> busy_;
+  std::function<bool()> personMayMove_;
 };
 
 } // namespace tarn

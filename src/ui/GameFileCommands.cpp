@@ -4,6 +4,7 @@
 #include "game/GameController.h"
 #include "game/GameFileLoader.h"
 #include "game/GameFileSaver.h"
+#include "game/KeptGameNote.h"
 #include "platform/FilePaths.h"
 #include "ui/QtTaskPoster.h"
 #include "ui/RecentFiles.h"
@@ -190,6 +191,7 @@ bool GameFileCommands::confirmDiscard() {
   const GameLog& log = services_.controller.gameLog();
   if (!log.hasUnsavedChanges()) return true;
   using SaveChangesAnswer = FileQuestions::SaveChangesAnswer;
+  const ClockHold clocksHeld = services_.controller.holdClocks(); // no time passes while the question is open
   switch (services_.questions.askSaveChanges()) {
   case SaveChangesAnswer::Save: return saveGame(gameFile_.isEmpty()) && !log.hasUnsavedChanges();
   case SaveChangesAnswer::Discard: return true;
@@ -222,14 +224,24 @@ void GameFileCommands::keepGameInProgress() {
   if (!keepingGame_) return;
   const GameLog& log = services_.controller.gameLog();
   if (!log.hasUnsavedChanges() || log.count() == 0) {
-    QFile::remove(recoveryFile());
+    removeKeptGame();
     return;
   }
   replaceFile(recoveryFile().toStdString(), GamePgnText(services_.controller));
+  replaceFile(recoveryNoteFile(), WriteKeptGameNote(NoteOfGame(services_.controller)));
+}
+
+std::string GameFileCommands::recoveryNoteFile() const {
+  return programFile(services_.state.folder, RECOVERY_NOTE_NAME).string();
+}
+
+void GameFileCommands::removeKeptGame() {
+  QFile::remove(recoveryFile());
+  QFile::remove(QString::fromStdString(recoveryNoteFile()));
 }
 
 void GameFileCommands::stopKeepingGame() {
-  QFile::remove(recoveryFile());
+  removeKeptGame();
   keepingGame_ = false; // nothing after the close may bring it back
 }
 
@@ -241,12 +253,15 @@ void GameFileCommands::offerRecovery() {
   const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   file.close();
   if (text.isEmpty() || !services_.questions.askRestore()) {
-    QFile::remove(recoveryFile());
+    removeKeptGame();
     return;
   }
-  if (OpenGameText(services_.controller, text.toStdString(), "The game kept after the crash")) {
-    gameFile_.clear();
-    // Restored, it is still not saved anywhere.
+  QFile noteFile(QString::fromStdString(recoveryNoteFile()));
+  const KeptGameNote note =
+      ReadKeptGameNote(noteFile.open(QIODevice::ReadOnly) ? noteFile.readAll().toStdString() : std::string());
+  if (TakeUpKeptGame(services_.controller, text.toStdString(), note)) {
+    // It belongs to its file again, and is still not saved there.
+    gameFile_ = QString::fromStdString(note.source.path.string());
     services_.controller.editRecord().markChanged();
   }
   services_.gameChanged();

@@ -40,6 +40,8 @@ void askWithDialogs(FileQuestions& questions, QWidget* parent, QtTaskPoster& pos
 
 // The program's folder name of the game in progress, kept until a normal exit.
 constexpr const char* RECOVERY_FILE_NAME = "game-in-progress.pgn";
+// Beside it: the game's file, whether it was being played and its clocks.
+constexpr const char* RECOVERY_NOTE_NAME = "game-in-progress.note";
 constexpr const char* OPEN_FILE_FILTER = "Game Files (*.pgn);;Position Files (*.fen);;EPD Files (*.epd)";
 
 class GameFileCommands {
@@ -91,6 +93,8 @@ public:
   void stopKeepingGame();
 
 private:
+  std::string recoveryNoteFile() const;
+  void removeKeptGame();
   void rememberFile(const QString& path);
 
   Services services_;

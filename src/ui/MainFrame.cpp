@@ -142,8 +142,11 @@ MainFrame::MainFrame(ProgramState& state, QWidget* parent)
   view_->setMoveHandler([this](int from, int to, int promotion) { playPersonMove(from, to, promotion); });
   view_->setPromotionChooser([this](QWidget* dialogParent, int side) {
     HeldTasks held(*poster_);
+    const ClockHold clocksHeld = controller_->holdClocks(); // the person's time waits for the answer
     return askPromotionPiece(dialogParent, side);
   });
+  // A person moves whenever Tarn does not: in a game looked at or over, for either side.
+  view_->setPersonMayMove([this] { return controller_ && !controller_->engineToMove(); });
 
   chooseSetup = [this](const PositionSetup& initial) {
     HeldTasks held(*poster_);
@@ -219,8 +222,10 @@ void MainFrame::refreshRecentFiles() {
 void MainFrame::refreshClockMenu() {
   QAction* pause = action(Command::ClockPause);
   if (!pause || !display_) return;
-  pause->setChecked(display_->clock().pauseChecked());
-  pause->setEnabled(display_->clock().pauseEnabled());
+  if (!controller_) return;
+  // Pause belongs to a game being played; the clocks' own rule decides the rest.
+  pause->setChecked(controller_->clocks().paused());
+  pause->setEnabled(controller_->mode() == GameMode::Playing);
 }
 
 void MainFrame::refreshGameEndMenu() {
@@ -315,8 +320,7 @@ void MainFrame::run(Command command) {
   case Command::About: showAboutDialog(this, poster_.get()); break;
   case Command::KeyboardShortcuts: showShortcutsDialog(this, poster_.get()); break;
   case Command::ClockPause:
-    display_->clock().togglePause();
-    controller_->PauseClocks(display_->clock().pauseChecked());
+    controller_->PauseClocks(!controller_->clocks().paused());
     refreshClockMenu();
     break;
   case Command::ClockRestart:
@@ -434,6 +438,7 @@ void MainFrame::editEngineSettings() {
 void MainFrame::gameChanged() {
   refreshTitle();
   refreshGameEndMenu();
+  refreshClockMenu();
   if (files_) files_->keepGameInProgress();
   if (controller_) view_->showDrawnMarks(ReadDrawnMarks(controller_->gameLog().currentNode().comment));
 }

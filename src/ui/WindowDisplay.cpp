@@ -104,6 +104,8 @@ void WindowDisplay::clockSwitchTo(int side) {
 }
 
 void WindowDisplay::clockStop() {
+  // The time up to now counts: the clock stops between moves too, not only at the end.
+  clock_.pause();
   clock_.stop();
   clockChanged();
 }

@@ -42,7 +42,10 @@ protected:
   }
 };
 
+// Pause belongs to a game being played: it stops whichever clock runs, and a
+// game read, only looked at, has none to stop.
 TEST_F(WindowGameTest, ThePauseItemFollowsTheClocks) {
+  state->settings.players[BLACK].whoPlays = PlayerSettings::PERSON;
   QAction* pause = frame().action(Command::ClockPause);
   struct Step {
     const char* name;
@@ -50,14 +53,18 @@ TEST_F(WindowGameTest, ThePauseItemFollowsTheClocks) {
     bool running, checked, enabled;
   };
   const Step steps[] = {
-      {"a person to move: White's clock runs", [] {}, true, false, true},
+      {"a new game: no clock before the first move", [] {}, false, false, true},
+      {"each side has moved: White's clock runs",
+       [&] {
+         drag(E2, E4);
+         drag(E7, E5);
+       },
+       true, false, true},
       {"paused", [&] { frame().run(Command::ClockPause); }, false, true, true},
       {"resumed", [&] { frame().run(Command::ClockPause); }, true, false, true},
-      {"the game ends", [&] { display().clockStop(); }, false, false, false},
-      {"Pause does nothing once the game is over", [&] { frame().run(Command::ClockPause); }, false, false, false},
-      {"Restart keeps a finished game's clocks stopped", [&] { frame().run(Command::ClockRestart); }, false, false,
+      {"a game read is looked at: no clock, nothing to pause", [&] { openGame("1. d4 d5 *\n"); }, false, false,
        false},
-      {"a move starts them again", [&] { display().clockSwitchTo(WHITE); }, true, false, true},
+      {"Pause does nothing there", [&] { frame().run(Command::ClockPause); }, false, false, false},
   };
   for (const Step& step : steps) {
     step.act();
@@ -65,7 +72,6 @@ TEST_F(WindowGameTest, ThePauseItemFollowsTheClocks) {
     EXPECT_EQ(pause->isChecked(), step.checked) << step.name;
     EXPECT_EQ(pause->isEnabled(), step.enabled) << step.name;
   }
-  EXPECT_EQ(display().clock().shownTime(WHITE), 0u);
 }
 
 // A new line restarts the small board unless its first three characters are the last line's.
