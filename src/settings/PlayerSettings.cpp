@@ -52,11 +52,6 @@ bool onTheClock(const Players& players) {
   return players[WHITE].searchMode == PlayerSettings::CLOCK || players[BLACK].searchMode == PlayerSettings::CLOCK;
 }
 
-std::pair<std::int32_t, std::int32_t> gameClock(const Players& players) {
-  const PlayerSettings& chosen = players[WHITE].searchMode == PlayerSettings::CLOCK ? players[WHITE] : players[BLACK];
-  return {chosen.clockMinutes, chosen.clockIncrement};
-}
-
 void writePlayers(std::ostream& out, const Players& players) {
   out << "[Players]\n";
   for (const int side : WRITE_ORDER) {

@@ -48,10 +48,9 @@ struct PlayerSettings {
 using Players = std::array<PlayerSettings, 2>;
 
 // The game is played on countdown clocks when either player's searchMode is
-// CLOCK, both sides with the same minutes and increment: White's when White
-// plays on the clock, else Black's.
+// CLOCK; each side on the clock has its own minutes and increment, a side
+// off it has no limit.
 bool onTheClock(const Players& players);
-std::pair<std::int32_t, std::int32_t> gameClock(const Players& players);
 
 // The built-in players: a person plays White, the engine plays Black at five seconds a move.
 Players defaultPlayers();
