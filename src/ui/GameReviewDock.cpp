@@ -2,6 +2,7 @@
 
 #include "board/Fen.h"
 #include "game/AnalysisLine.h"
+#include "game/EvalComment.h"
 #include "game/GameReviewer.h"
 #include "game/PgnTag.h"
 #include "ui/EvaluationGraph.h"
@@ -104,6 +105,8 @@ void GameReviewDock::finished(const std::vector<PositionVerdict>& verdicts) {
   }
   const std::vector<ReviewedPly> plies = JudgeLine(line.start, line.moves, verdicts, services_.inBook);
   AnnotateGame(services_.controller->editRecord(), line, verdicts, plies);
+  annotatedStart_ = WriteFen(line.start, false);
+  annotatedMoves_ = line.moves;
   shownRevision_ = ~std::uint64_t(0);
   if (services_.gameEdited) services_.gameEdited();
   refresh();
@@ -121,7 +124,10 @@ void GameReviewDock::refresh() {
   if (log.revision() != shownRevision_ || log.index() != shownIndex_) {
     shownRevision_ = log.revision();
     shownIndex_ = log.index();
-    review_ = ReviewInGame(mainLine(), log);
+    const MainLine line = mainLine();
+    review_ = ReviewInGame(line, log);
+    // A game ended by its only move reads as reviewed without a score: it is not, unless reviewed here.
+    if (review_ && !carriesReview(line)) review_.reset();
     showReview();
   }
   pane_->graph().setCurrentPly(boardPly());
@@ -155,6 +161,14 @@ void GameReviewDock::setShown(bool shown) {
 }
 
 void GameReviewDock::refreshVisibility() { dock_->setVisible(shown_ && (running() || review_.has_value())); }
+
+bool GameReviewDock::carriesReview(const MainLine& line) const {
+  const GameLog& log = services_.controller->gameLog();
+  if (ReadCommentEval(log.root().comment)) return true;
+  for (const GameNode* node : line.nodes)
+    if (ReadCommentEval(node->comment)) return true;
+  return WriteFen(line.start, false) == annotatedStart_ && sameMoves(line.moves, annotatedMoves_);
+}
 
 int GameReviewDock::boardPly() const {
   const GameLog& log = services_.controller->gameLog();

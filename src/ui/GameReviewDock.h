@@ -84,6 +84,10 @@ private:
   void failed(const std::string& text);
   void showReview();
   void refreshVisibility();
+  // Whether the game carries a review: a score in a comment of its main line
+  // (reviewed here or before it was saved), or the line this pane's review
+  // wrote into last (a game of one mating move has no position to score).
+  bool carriesReview(const MainLine& line) const;
   void goToPly(int ply);
   // The main-line ply of the move on the board, or -1 when the board is off the main line.
   int boardPly() const;
@@ -96,6 +100,8 @@ private:
   std::unique_ptr<GameReviewer> reviewer_;
   Position reviewedStart_;
   std::vector<Move> reviewedMoves_;
+  std::string annotatedStart_; // the FEN and moves of the line the last review finished wrote into
+  std::vector<Move> annotatedMoves_;
   std::optional<GameReview> review_;
   std::uint64_t shownRevision_ = ~std::uint64_t(0); // of the game whose review is shown
   int shownIndex_ = -1;                             // and the moves on the board then

@@ -86,6 +86,26 @@ TEST_F(GameReviewWindowTest, TheReviewGoesIntoTheGameAndComesBackFromItsFile) {
         EXPECT_FALSE(item->text().contains("%eval")) << item->text().toStdString();
 }
 
+// A game ended by its only move (a mate in one set up) reads like a review
+// without a score to hold one: the pane shows for it only once it is reviewed.
+TEST_F(GameReviewWindowTest, AGameEndedByItsOnlyMoveIsNotShownAsReviewed) {
+  const QString position = folder.filePath("mate-in-one.fen");
+  std::ofstream(position.toStdString()) << "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1\n";
+  ASSERT_TRUE(frame().openFile(position));
+  ASSERT_TRUE(frame().playTypedMove("Ra8"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return game().gameOver(); }, 5000)) << "mate";
+  EXPECT_FALSE(review().review().has_value());
+  EXPECT_TRUE(review().dock()->isHidden()) << "no review ran";
+
+  reviewAtDepth(3);
+  EXPECT_TRUE(review().review().has_value());
+  EXPECT_FALSE(review().dock()->isHidden()) << "reviewed now";
+
+  frame().askSaveChanges = [] { return MainFrame::SaveChangesAnswer::Discard; };
+  frame().run(Command::NewGame);
+  EXPECT_TRUE(review().dock()->isHidden());
+}
+
 TEST_F(GameReviewWindowTest, TheGraphAndTheMistakeKeysMoveTheBoard) {
   openGame(REVIEWED_GAME);
   reviewAtDepth(4);

@@ -75,6 +75,30 @@ TEST_F(WindowGameTest, ThePauseItemFollowsTheClocks) {
 }
 
 // A new line restarts the small board unless its first three characters are the last line's.
+// The engine's best line in the status bar belongs to the position it was
+// found in: taking the moves back or stepping back to the start makes it go.
+TEST_F(WindowGameTest, TheStatusBarsBestLineGoesWhenThePositionChanges) {
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } changes[] = {
+      {"Take back all", [this] { frame().run(Command::TakeBackAll); }},
+      {"Home", [this] { QTest::keyClick(&frame(), Qt::Key_Home); }},
+  };
+  frame().show();
+  for (const auto& c : changes) {
+    ASSERT_EQ(game().gameLog().index(), 0) << c.name;
+    ASSERT_TRUE(frame().playTypedMove("e4")) << c.name;
+    // The engine's reply, once it has slid (the commands wait for the slide).
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return game().gameLog().index() == 2 && !display().moveAnimationRunning(); }, 10000))
+        << c.name;
+    ASSERT_TRUE(frame().statusText().startsWith("Best line: ")) << c.name;
+    c.change();
+    EXPECT_EQ(frame().statusText(), QStringLiteral("Ready")) << c.name;
+  }
+}
+
 TEST_F(WindowGameTest, ANewBestLineRestartsTheSmallBoardUnlessItBeginsTheSame) {
   const Animator& line = display().lineAnimator();
   display().showBestLine(bestLine({"e2e4", "e7e5", "g1f3"}));
