@@ -132,6 +132,7 @@ void GameController::endGame(const std::string& text, const std::string& result,
   finalResult_ = result;
   state_.apply(GameEvent::GameEnded);
   clocks_.follow();
+  services_.display.gameEnded();
 }
 
 void GameController::flagFell(int side) {

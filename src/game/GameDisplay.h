@@ -51,6 +51,8 @@ public:
   virtual void showLastMove(const std::string& moveText, int index) = 0;
   // The message line: a result, or the opening name.
   virtual void showMessageLine(const std::string& text) = 0;
+  // The game has ended and its record holds the result: what keeps or lists the game follows.
+  virtual void gameEnded() {}
   virtual void setStatusText(const std::string& text) = 0;
   // The platform's exclamation beep, once per move made in the game.
   virtual void beep() {}

@@ -90,6 +90,10 @@ void WindowDisplay::showLastMove(const std::string& moveText, int index) {
   if (movesChanged_) movesChanged_();
 }
 
+void WindowDisplay::gameEnded() {
+  if (movesChanged_) movesChanged_();
+}
+
 void WindowDisplay::showMessageLine(const std::string& text) { view_.setMessageLine(text); }
 
 void WindowDisplay::setStatusText(const std::string& text) { setStatusText_(text); }

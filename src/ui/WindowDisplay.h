@@ -37,6 +37,7 @@ public:
   void showBestLine(const SearchStats& progress) override;
   void showNodes(std::uint64_t nodes) override;
   void showLastMove(const std::string& moveText, int index) override;
+  void gameEnded() override;
   void showMessageLine(const std::string& text) override;
   void setStatusText(const std::string& text) override;
   void beep() override;
@@ -73,7 +74,8 @@ public:
   Animator& lineAnimator() { return lineAnimator_; }
   // Called after every change of the clocks' state (the Clock menu follows it).
   void setClockChanged(std::function<void()> clockChanged) { clockChanged_ = std::move(clockChanged); }
-  // Called after the moves on the board changed (every showLastMove): the move list follows it.
+  // Called after the moves on the board changed (every showLastMove) and when the game ends: the move list and the kept
+  // game follow.
   void setMovesChanged(std::function<void()> movesChanged) { movesChanged_ = std::move(movesChanged); }
 
 private:

@@ -180,5 +180,63 @@ TEST_F(UnsavedGameTest, AGameInProgressComesBackAfterACrash) {
   EXPECT_FALSE(offered);
 }
 
+// Two people on the clock: the mate ends the game, and the game kept in
+// progress holds its result; after a crash it comes back being played, with
+// the time each side had left and the file it belongs to.
+TEST_F(UnsavedGameTest, AGameKeptInProgressComesBackWithItsResultClocksAndFile) {
+  for (PlayerSettings& player : state->settings.players) {
+    player.whoPlays = PlayerSettings::PERSON;
+    player.searchMode = PlayerSettings::CLOCK;
+    player.clockMinutes = 1;
+    player.clockIncrement = 0;
+  }
+  frame().offerRecovery();
+  frame().askSaveChanges = [] { return MainFrame::SaveChangesAnswer::Discard; };
+  const QString kept = frame().recoveryFile();
+  drag(F2, F3);
+  drag(E7, E5);
+  QTest::qWait(300); // White's clock runs
+  drag(G2, G4);
+  drag(D8, H4);
+  ASSERT_TRUE(game().gameOver());
+  QFile mated(kept);
+  ASSERT_TRUE(mated.open(QIODevice::ReadOnly));
+  const std::string text = mated.readAll().toStdString();
+  EXPECT_NE(text.find("[Result \"0-1\"]"), std::string::npos) << text;
+  EXPECT_NE(text.find("Qh4# 0-1"), std::string::npos) << text;
+
+  // A new game played on the clock, then a crash: it comes back being played, with its clocks.
+  frame().run(Command::NewGame);
+  drag(E2, E4);
+  drag(E7, E5);
+  QTest::qWait(300);
+  drag(G1, F3);
+  const std::int64_t whiteLeft = game().countdown()->remaining(WHITE, game().now());
+  ASSERT_LT(whiteLeft, 60000);
+  frame_.reset();
+  state->gameRecord.Clear();
+  frame().askRestore = [] { return true; };
+  frame().offerRecovery();
+  EXPECT_EQ(record(), (std::vector<std::string>{"e2e4", "e7e5", "g1f3"}));
+  EXPECT_EQ(game().mode(), GameMode::Playing);
+  ASSERT_NE(game().countdown(), nullptr);
+  EXPECT_NEAR(double(game().countdown()->remaining(WHITE, game().now())), double(whiteLeft), 50.0);
+
+  // A game of a file, a move added to it, then a crash: it comes back looked at, and still its file's.
+  const QString path = folder.filePath("one.pgn");
+  std::ofstream(path.toStdString(), std::ios::binary) << "[Event \"One\"]\n\n1. e4 *\n";
+  frame().askSaveChanges = [] { return MainFrame::SaveChangesAnswer::Discard; };
+  ASSERT_TRUE(frame().openFile(path));
+  drag(C7, C5);
+  frame_.reset();
+  state->gameRecord.Clear();
+  frame().askRestore = [] { return true; };
+  frame().offerRecovery();
+  EXPECT_EQ(record(), (std::vector<std::string>{"e2e4", "c7c5"}));
+  EXPECT_EQ(game().mode(), GameMode::LookedAt);
+  EXPECT_EQ(QFileInfo(frame().gameFile()).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+  EXPECT_EQ(game().gameSource().offset, 0);
+}
+
 } // namespace
 } // namespace tarn
