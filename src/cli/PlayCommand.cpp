@@ -30,8 +30,9 @@ namespace {
 constexpr const char* USAGE =
     "play [--white P] [--black P] [--games N] [--max-plies N] [--seed N] [--no-book] [--no-ponder] [--verbose]\n"
     "      [--pgn FILE]\n"
-    "      P is human, engine:time=SECONDS, engine:depth=PLIES or engine:clock=MINUTES+SECONDS (a countdown\n"
-    "      clock for the game, with seconds added a move); --pgn appends each game to FILE";
+    "      P is human, human:clock=MINUTES+SECONDS, engine:time=SECONDS, engine:depth=PLIES or\n"
+    "      engine:clock=MINUTES+SECONDS (a countdown clock for the side, with seconds added a move; a side\n"
+    "      off the clock has no limit); --pgn appends each game to FILE";
 
 // How often the clocks are looked at: a flag falls, or Tarn's time plan ends its search, within this.
 constexpr int CLOCK_TICK_MS = 20;
@@ -103,11 +104,28 @@ private:
   std::string messageLine_;
 };
 
+// "MINUTES+SECONDS": the side plays on a countdown clock.
+bool parseClock(const std::string& control, PlayerSettings& player) {
+  const std::size_t plus = control.find('+');
+  long long minutes = 0, increment = 0;
+  if (plus == std::string::npos ||
+      !ParseNumber(control.substr(0, plus), PlayerSettings::MIN_CLOCK_MINUTES, PlayerSettings::MAX_CLOCK_MINUTES,
+                   minutes) ||
+      !ParseNumber(control.substr(plus + 1), 0, PlayerSettings::MAX_CLOCK_INCREMENT, increment))
+    return false;
+  player.searchMode = PlayerSettings::CLOCK;
+  player.clockMinutes = std::int32_t(minutes);
+  player.clockIncrement = std::int32_t(increment);
+  return true;
+}
+
 bool parsePlayer(const std::string& text, PlayerSettings& player) {
   long long value = 0;
-  if (text == "human") {
+  constexpr std::string_view HUMAN_CLOCK = "human:clock=";
+  if (text == "human" || text.rfind(HUMAN_CLOCK, 0) == 0) {
     player.whoPlays = PlayerSettings::PERSON;
-    return true;
+    player.searchMode = PlayerSettings::FIXED_TIME; // no clock
+    return text == "human" || parseClock(text.substr(HUMAN_CLOCK.size()), player);
   }
   player.whoPlays = PlayerSettings::ENGINE;
   if (text.rfind("engine:time=", 0) == 0) {
@@ -120,20 +138,7 @@ bool parsePlayer(const std::string& text, PlayerSettings& player) {
     if (player.timeLimit < 1) player.timeLimit = 1;
     return true;
   }
-  if (text.rfind("engine:clock=", 0) == 0) {
-    const std::string control = text.substr(13);
-    const std::size_t plus = control.find('+');
-    long long increment = 0;
-    if (plus == std::string::npos ||
-        !ParseNumber(control.substr(0, plus), PlayerSettings::MIN_CLOCK_MINUTES, PlayerSettings::MAX_CLOCK_MINUTES,
-                     value) ||
-        !ParseNumber(control.substr(plus + 1), 0, PlayerSettings::MAX_CLOCK_INCREMENT, increment))
-      return false;
-    player.searchMode = PlayerSettings::CLOCK;
-    player.clockMinutes = std::int32_t(value);
-    player.clockIncrement = std::int32_t(increment);
-    return true;
-  }
+  if (text.rfind("engine:clock=", 0) == 0) return parseClock(text.substr(13), player);
   if (text.rfind("engine:depth=", 0) == 0 && ParseNumber(text.substr(13), 1, 40, value)) {
     player.searchMode = PlayerSettings::FIXED_DEPTH;
     player.plyLimit = int(value);
@@ -350,9 +355,11 @@ int run(const std::vector<std::string>& args) {
   return status;
 }
 
-const RegisterCommand registration(
-    {"play", "[--white P] [--black P] [--games N] [options]",
-     "play games through the game controller (P: human, engine:time=S, engine:depth=N, engine:clock=M+I)", run});
+const RegisterCommand
+    registration({"play", "[--white P] [--black P] [--games N] [options]",
+                  "play games through the game controller (P: human, human:clock=M+I, engine:time=S, engine:depth=N, "
+                  "engine:clock=M+I)",
+                  run});
 
 } // namespace
 } // namespace tarn::cli

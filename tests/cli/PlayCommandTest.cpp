@@ -95,8 +95,22 @@ TEST(PlayCommand, PersonMovesAndTheEngineAnswers) {
 }
 
 TEST(PlayCommand, BadPlayerIsRejected) {
-  const PlayRun run = runPlay("--white engine:speed=9", "true");
-  EXPECT_EQ(run.status, 2);
+  for (const char* player : {"engine:speed=9", "human:clock=0+1", "human:clock=5", "human:", "engine:clock=3+x"}) {
+    const PlayRun run = runPlay(std::string("--white ") + player, "true");
+    EXPECT_EQ(run.status, 2) << player;
+  }
+}
+
+// A person plays on a clock of their own: both countdowns are shown, and the
+// person's first move, made before their clock started, costs nothing.
+TEST(PlayCommand, APersonPlaysOnTheClock) {
+  const PlayRun run = runPlay("--white human:clock=2+0 --black engine:clock=1+0 --no-book --no-ponder",
+                              "printf 'e4\n'; sleep 3; printf 'quit\n'");
+  ASSERT_EQ(run.status, 0);
+  const auto clocks = std::find_if(run.lines.begin(), run.lines.end(),
+                                   [](const std::string& line) { return line.rfind("Clocks: ", 0) == 0; });
+  ASSERT_NE(clocks, run.lines.end());
+  EXPECT_EQ(clocks->rfind("Clocks: White 2:00, Black ", 0), 0u) << *clocks;
 }
 
 } // namespace
