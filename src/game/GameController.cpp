@@ -423,14 +423,13 @@ void GameController::OnTarnToMove() {
     services_.display.setStatusText(gameOverText());
     return;
   }
+  if (personPlays(position_.sideToMove)) {
+    ask(NOT_TARNS_TURN, MessageButtons::Ok, MessageIcon::Information);
+    return;
+  }
   // A game looked at is played from here on.
   state_.apply(GameEvent::TarnToMove);
-  if (personPlays(position_.sideToMove)) {
-    clocks_.follow();
-    ask(NOT_TARNS_TURN, MessageButtons::Ok, MessageIcon::Information);
-  } else {
-    Compute();
-  }
+  Compute();
 }
 
 void GameController::SetAnalysing(bool on, bool letTarnMove) {
