@@ -155,6 +155,35 @@ TEST(UciSession, HashFullCountsOnlyTheEntriesOfTheRunningSearch) {
   for (long long permille : after) EXPECT_LE(permille, 1000);
 }
 
+// A search stopped in the middle of a depth (by "go nodes" here, as by "stop"
+// or the clock) may have shown a bound or another move last, or, with several
+// lines, nothing of the unfinished depth: its last line for the best move
+// gives the exact score and the line the move stands on.
+TEST(UciSession, AStoppedSearchEndsOnTheLineOfItsMove) {
+  constexpr long long FIRST_NODE_LIMIT = 20000, LAST_NODE_LIMIT = 250000;
+  for (const char* multiPv : {"1", "3"}) {
+    for (long long nodes = FIRST_NODE_LIMIT; nodes <= LAST_NODE_LIMIT; nodes = nodes * 5 / 4) {
+      SCOPED_TRACE(std::string("MultiPV ") + multiPv + ", go nodes " + std::to_string(nodes));
+      const auto lines = runSession({std::string("setoption name MultiPV value ") + multiPv,
+                                     "position fen 2rq1rk1/pp1bppbp/2np1np1/8/3NP3/1BN1BP2/PPPQ2PP/2KR3R b - - 0 11",
+                                     "go nodes " + std::to_string(nodes)},
+                                    UciSessionLimits{});
+      const auto bestMove = std::find_if(lines.begin(), lines.end(),
+                                         [](const std::string& line) { return line.rfind("bestmove ", 0) == 0; });
+      ASSERT_NE(bestMove, lines.end());
+      std::string last;
+      for (auto line = lines.begin(); line != bestMove; ++line)
+        if (!pvOf(*line).empty() && fieldOf(*line, "multipv") == 1) last = *line;
+      ASSERT_FALSE(last.empty());
+      EXPECT_EQ(last.find("bound"), std::string::npos) << last;
+      std::istringstream words(*bestMove);
+      std::string keyword, move;
+      words >> keyword >> move;
+      EXPECT_EQ(pvOf(last).rfind(move + ' ', 0), 0u) << last << '\n' << *bestMove;
+    }
+  }
+}
+
 TEST(UciSession, PerftCountsEachMoveAndTheTotal) {
   const auto lines = runSession({"position startpos", "go perft 2"});
   EXPECT_EQ(countStarting(lines, "e2e4: 20"), 1);
