@@ -428,6 +428,53 @@ TEST(UciInfoDisplay, ARepeatedLineIsShownOnce) {
   EXPECT_EQ(display.expectedReply(stats.best_line[0]), NO_MOVE); // a line of one move has no reply
 }
 
+// A search's record at its end is shown only when the last line of its best
+// move gave another depth, score, bound or first move.
+TEST(UciInfoDisplay, TheResultIsShownWhenTheLastLineSaysOtherwise) {
+  const struct {
+    const char* name;
+    SearchStats last;
+    const char* lastMoves;
+    SearchStats result;
+    const char* resultMoves;
+    bool shown;
+  } cases[] = {
+      {"the same finding, more nodes, a longer line", statsWith(6, 20, 1000), "e2e4", statsWith(6, 20, 5000),
+       "e2e4 e7e5", false},
+      {"a bound shown last", statsWith(7, 60, 2000, SCORE_LOWER_BOUND), "d2d4", statsWith(6, 20, 3000), "e2e4", true},
+      {"another move of the same depth and score", statsWith(7, 20, 2000), "d2d4", statsWith(7, 20, 3000), "e2e4",
+       true},
+      {"the depth before", statsWith(7, 20, 2000), "e2e4", statsWith(6, 20, 3000), "e2e4", true},
+  };
+  auto withLine = [](SearchStats stats, const char* text) {
+    Position position;
+    std::istringstream moves(text);
+    int count = 0;
+    for (std::string move; moves >> move; ++count) {
+      stats.best_line[count] = ParseEngineMove(position, move);
+      MakeMove(position, stats.best_line[count]);
+    }
+    stats.best_line[count] = NO_MOVE;
+    return stats;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream out;
+    UciOutput output(out);
+    UciInfoDisplay display(output);
+    display.startSearch();
+    display.showProgress(withLine(c.last, c.lastMoves));
+    display.showResult(withLine(c.result, c.resultMoves));
+    display.finishSearch();
+    const auto lines = splitLines(out.str());
+    ASSERT_EQ(lines.size(), c.shown ? 2u : 1u) << out.str();
+    if (c.shown) {
+      EXPECT_EQ(fieldOf(lines.back(), "depth"), c.result.depth);
+      EXPECT_EQ(pvOf(lines.back()), std::string(c.resultMoves) + ' ');
+    }
+  }
+}
+
 // What the display is told, in order: a report, or the once-a-second node count.
 struct Report {
   int depth;
