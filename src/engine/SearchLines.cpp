@@ -139,6 +139,14 @@ void Searcher::trustRootMove(const Move& move, int score) {
 // The trusted line becomes the result and is reported as the search's last word.
 void Searcher::restoreTrustedResult() {
   restoreLine(trusted_line);
+  // A move that failed high at the unfinished depth beats the kept line by the
+  // window: it is still the move played, with the kept score, which it reaches at least.
+  if (!fail_high_move.isNull() && !SameMove(fail_high_move, trusted_line.moves[0])) {
+    pv_table[0][0] = best_move_at_ply[0] = fail_high_move;
+    pv_table[0][1] = NO_MOVE;
+    pv_length[0] = 1;
+    rebuildBestLine();
+  }
   reportProgress();
 }
 

@@ -437,6 +437,7 @@ int Searcher::aspirationSearch(int centre, bool drawnRoot, bool mainLine) {
   int beta = std::min(centre + ASPIRATION_HALF_WIDTH, INFINITE_SCORE);
   bool failedHigh = false;
   tracking_root_moves = mainLine;
+  if (mainLine) fail_high_move = NO_MOVE;
 
   for (;;) {
     if (display) display->showWindow(iteration + 1, alpha, beta);
@@ -464,6 +465,7 @@ int Searcher::aspirationSearch(int centre, bool drawnRoot, bool mainLine) {
     if (value >= beta && beta < INFINITE_SCORE) {
       failedHigh = true;
       pv_move = move_at_ply[0];
+      if (mainLine) fail_high_move = pv_move;
       if (mainLine) recordIteration();
       alpha = std::min(value, FAIL_HIGH_ALPHA_LIMIT);
       beta = INFINITE_SCORE;

@@ -237,6 +237,7 @@ private:
   RootLine trusted_line;
   bool tracking_root_moves = false; // the running root search is over every root move: its exact scores are trusted
   bool depth_unfinished = false;    // the search stopped before the running depth had an exact score
+  Move fail_high_move = NO_MOVE;    // the root move that failed high at the running depth, if one did
   bool ended_by_stop = false;       // the last aspiration search ended by the time or a stop, not by a rule
 
   int mate_plies = 0; // a mate search: the longest mate wanted, in plies; 0 otherwise

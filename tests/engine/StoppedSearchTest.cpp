@@ -101,9 +101,13 @@ TEST_P(StoppedSearch, ReportsAnExactScoreOfACompletedDepthOrOfARootMoveSearchedT
     const auto reference = completed.find(stats.depth);
     const bool asCompleted = reference != completed.end() && stats.value == reference->second.stats.value &&
                              sameLine(stopped.principalVariation, reference->second.principalVariation);
+    // A move that failed high at the running depth is played, with the completed depth's score.
+    const bool failedHighMove = reference != completed.end() && stats.value == reference->second.stats.value &&
+                                stopped.principalVariation.size() == 1 &&
+                                !SameMove(stopped.best, reference->second.principalVariation.front());
     if (stats.depth < runningDepth) {
       // The running depth had nothing exact yet: the last completed one stands, line and all.
-      EXPECT_TRUE(asCompleted) << "not the result of depth " << stats.depth;
+      EXPECT_TRUE(asCompleted || failedHighMove) << "not the result of depth " << stats.depth;
       ++earlierDepthsReported;
       continue;
     }
