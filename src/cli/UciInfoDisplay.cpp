@@ -87,6 +87,19 @@ Move UciInfoDisplay::expectedReply(const Move& best) const {
   return SameMove(firstLine_[0], best) ? firstLine_[1] : NO_MOVE;
 }
 
+void UciInfoDisplay::showResult(const SearchStats& result) {
+  {
+    std::lock_guard guard(mutex_);
+    if (!shown_.empty()) {
+      const ShownLine& last = shown_[0];
+      if (last.depth == result.depth && last.value == result.value && last.bound == result.bound &&
+          SameMove(firstLine_[0], result.best_line[0]))
+        return;
+    }
+  }
+  showProgress(result);
+}
+
 void UciInfoDisplay::finishSearch() {
   std::lock_guard guard(mutex_);
   writeHeldLine();

@@ -38,6 +38,11 @@ public:
   // Between searches: the clock of the lines starts now and the lines shown
   // so far are forgotten.
   void startSearch();
+  // The search has ended with the record `result`: it is shown unless the
+  // last line of the best move already gave its depth, score, bound and
+  // first move (a search stopped in the middle of a depth falls back on an
+  // earlier result than the line shown last). Call before finishSearch.
+  void showResult(const SearchStats& result);
   // The search has ended: the line still held is written (before the move).
   void finishSearch();
   // The reply the engine expects to `best`, from the latest first line

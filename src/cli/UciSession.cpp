@@ -473,6 +473,9 @@ void UciSession::writeBestMove(const std::string& text) {
 
 // On the search worker: the search has ended.
 void UciSession::onSearchComplete(const Move& best) {
+  // The last info line gives the score and line the move stands on: a search
+  // stopped in the middle of a depth may have shown a bound or another move last.
+  if (!best.isNull() && stats_.bound == SCORE_EXACT && SameMove(stats_.best_line[0], best)) display_.showResult(stats_);
   display_.finishSearch();
   std::string text = "bestmove " + (best.isNull() ? std::string(NO_MOVE_TEXT) : MoveToEngineText(best));
   Move reply = NO_MOVE;

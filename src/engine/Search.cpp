@@ -532,6 +532,8 @@ int Searcher::rootSearch(Position& position, int alpha, int beta, int depth, int
         pv_length[0] = 1;
         return score;
       }
+      // Searched to the end inside the window: a stop before the end of the depth can stand on it.
+      if (tracking_root_moves) trustRootMove(move, score);
       const Move previous = best_move_at_ply[0];
       best_move_at_ply[0] = move;
       if (!SameMove(move, previous)) {

@@ -1,7 +1,7 @@
 // The search driver: preparing a search (root moves a request restricts),
-// iterative deepening with aspiration windows on one or several root lines,
-// the time and node rules, mate searches, statistics, the best line and
-// progress reports, a limited strength's choice, resignation, and running a
+// iterative deepening with aspiration windows (the several root lines of a
+// depth are in SearchLines.cpp), the time and node rules, mate searches,
+// statistics, the best line and progress reports, resignation, and running a
 // search on a worker thread.
 
 #include "engine/Searcher.h"
@@ -381,6 +381,8 @@ void Searcher::iterate() {
   age = std::uint8_t((age + 1) % 3);
   const bool drawnRoot = rootIsDrawn();
   lines_done_count = 0;
+  trusted_line.length = 0;
+  depth_unfinished = false;
   const int lines = std::min(line_count, root_count);
   searching_lines = lines > 1;
 
@@ -394,6 +396,8 @@ void Searcher::iterate() {
       done = aspirationSearch(iteration == 0 ? root_score : stats->value, drawnRoot, true);
     }
     if (done) break;
+    // A depth searched to the end with an exact score is what a later stop falls back on.
+    if (stats->bound == SCORE_EXACT && !pv_table[0][0].isNull()) storeLine(trusted_line);
     recordIteration();
     const int value = stats->value;
     // A mate search ends with a mate short enough.
@@ -406,6 +410,9 @@ void Searcher::iterate() {
     else
       break;
   }
+  // A stop in the middle of a depth leaves a half-searched score or a window's
+  // bound in the record: the latest exact result stands instead.
+  if (depth_unfinished && trusted_line.length > 0) restoreTrustedResult();
   // A search stopped before any root move raised the window (a fail low in
   // the first iteration) still answers with a legal move.
   if (pv_table[0][0].isNull() && root_count > 0) {
@@ -429,24 +436,36 @@ int Searcher::aspirationSearch(int centre, bool drawnRoot, bool mainLine) {
   int alpha = std::max(centre - ASPIRATION_HALF_WIDTH, -INFINITE_SCORE);
   int beta = std::min(centre + ASPIRATION_HALF_WIDTH, INFINITE_SCORE);
   bool failedHigh = false;
+  tracking_root_moves = mainLine;
+  if (mainLine) fail_high_move = NO_MOVE;
 
   for (;;) {
     if (display) display->showWindow(iteration + 1, alpha, beta);
     rootSearch(position, alpha, beta, ONE_PLY * iteration, &done);
+    // Stopped inside the root search: its score is half-searched or the window's edge.
+    const bool interrupted = done != 0;
     updateStats(alpha, beta);
     // After a fail high, the score of that fail high is confirmed by failing low on it.
     if (failedHigh && stats->value == alpha) stats->bound = SCORE_EXACT;
     // A single legal move (unless the request chose it) or a drawn root needs no deeper search.
     if (iteration >= 2 && ((root_count == 1 && !root_restricted) || drawnRoot)) done = 1;
     if (root_count == 0) done = 1; // mate or stalemate on the board: nothing to deepen
-    if (!done) done = checkTime();
-    if (!searching_lines) reportProgress();
+    ended_by_stop = interrupted;
+    if (!done) {
+      done = checkTime();
+      ended_by_stop = done != 0;
+    }
+    if (!searching_lines && !interrupted) reportProgress();
     rebuildBestLine();
-    if (done) break;
+    if (done) {
+      if (interrupted || (ended_by_stop && stats->bound != SCORE_EXACT)) depth_unfinished = true;
+      break;
+    }
     const int value = stats->value;
     if (value >= beta && beta < INFINITE_SCORE) {
       failedHigh = true;
       pv_move = move_at_ply[0];
+      if (mainLine) fail_high_move = pv_move;
       if (mainLine) recordIteration();
       alpha = std::min(value, FAIL_HIGH_ALPHA_LIMIT);
       beta = INFINITE_SCORE;
@@ -466,112 +485,6 @@ int Searcher::aspirationSearch(int centre, bool drawnRoot, bool mainLine) {
     }
   }
   return done;
-}
-
-// One depth with several lines: line k is the best root move once the moves
-// of lines 1 to k - 1 are left out, searched around its score of the last
-// depth. The lines are then sorted by score, reported, and the best becomes
-// the principal variation. Returns 1 when the search is to end; the best line
-// found so far is then the principal variation.
-int Searcher::searchRootLines(int lines, bool drawnRoot) {
-  int done = 0;
-  int searched = 0;
-  for (; searched < lines; ++searched) {
-    const int k = searched;
-    const bool known = k < lines_done_count;
-    int centre;
-    if (known)
-      centre = lines_done[k].value;
-    else if (k == 0)
-      centre = root_score = evaluator.staticScore(root_position);
-    else
-      centre = lines_current[k - 1].value;
-    pv_move = known ? lines_done[k].moves[0] : NO_MOVE;
-    if (k > 0) {
-      const int previous = lines_current[k - 1].root_position;
-      if (previous >= 0) root_excluded[previous] = true;
-      pv_table[0][0] = best_move_at_ply[0] = NO_MOVE;
-      pv_length[0] = 0;
-    }
-    done = aspirationSearch(centre, drawnRoot, k == 0);
-    if (done) break;
-    storeLine(lines_current[k]);
-  }
-  for (int i = 0; i < root_count; ++i) root_excluded[i] = false;
-  if (done) {
-    if (searched > 0) restoreLine(lines_current[0]);
-    return done;
-  }
-
-  // Best first; equal scores keep their search order.
-  for (int i = 1; i < lines; ++i)
-    for (int j = i; j > 0 && lines_current[j].value > lines_current[j - 1].value; --j)
-      std::swap(lines_current[j], lines_current[j - 1]);
-  std::swap(lines_done, lines_current);
-  lines_done_count = lines;
-  reportLines(std::min(lines, reported_lines));
-  return 0;
-}
-
-// The line the last root search found: its principal variation, or the move
-// that decided a bound.
-void Searcher::storeLine(RootLine& line) {
-  line.length = 0;
-  if (!pv_table[0][0].isNull()) {
-    line.length = std::min(pv_length[0], MAX_PLY);
-    std::copy(pv_table[0], pv_table[0] + line.length, line.moves);
-  } else if (!best_move_at_ply[0].isNull()) {
-    line.moves[line.length++] = best_move_at_ply[0];
-  }
-  line.moves[line.length] = NO_MOVE;
-  line.value = root_score;
-  line.bound = stats->bound;
-  line.root_position = -1;
-  for (int i = 0; i < root_count && line.length > 0; ++i)
-    if (SameMove(root_list[i], line.moves[0])) {
-      line.root_position = i;
-      break;
-    }
-}
-
-// Makes a line the principal variation, and the statistics record's line.
-void Searcher::restoreLine(const RootLine& line) {
-  std::copy(line.moves, line.moves + line.length, pv_table[0]);
-  if (line.length < MAX_PLY) pv_table[0][line.length] = NO_MOVE;
-  pv_length[0] = line.length;
-  best_move_at_ply[0] = line.length > 0 ? line.moves[0] : NO_MOVE;
-  root_score = line.value;
-  stats->value = stats->score = line.value;
-  stats->bound = line.bound;
-  stats->multipv = 1;
-  rebuildBestLine();
-}
-
-// Reports the first `count` lines of the depth just completed, best first;
-// only the best goes to the console. The best line stays in the record.
-void Searcher::reportLines(int count) {
-  restoreLine(lines_done[0]);
-  reportProgress();
-  for (int k = 1; k < count; ++k) {
-    const RootLine& line = lines_done[k];
-    stats->multipv = k + 1;
-    stats->value = stats->score = line.value;
-    stats->bound = line.bound;
-    rebuildBestLine(line.moves, line.length);
-    reportProgress(false);
-  }
-  if (count > 1) restoreLine(lines_done[0]);
-}
-
-// A limited strength plays one of the lines of the last completed depth
-// within its margin of the best. The best line stays the principal variation
-// when it is chosen, even if a later depth deepened it.
-void Searcher::playStrengthChoice() {
-  if (lines_done_count < 2 || stats->result != RESULT_NORMAL) return;
-  int values[MAX_SEARCH_MOVES];
-  for (int k = 0; k < lines_done_count; ++k) values[k] = lines_done[k].value;
-  const int chosen = ChooseStrengthLine(values, lines_done_count, strength_margin, strength_random);
-  if (chosen > 0) restoreLine(lines_done[chosen]);
 }
 
 bool Searcher::appendLineMove(int index, const Move& move) {

@@ -5,7 +5,9 @@
 // fractional extensions (Search.cpp), a capture quiescence search
 // (Quiescence.cpp), and the driver that runs it by iterative deepening with
 // aspiration windows on a worker thread, for the best root move or for
-// several root lines, watches the time and reports progress (Searcher.cpp).
+// several root lines (SearchLines.cpp), watches the time and reports progress
+// (Searcher.cpp). A search stopped in the middle of a depth reports the latest
+// exact result it has, never a bound or a half-searched score.
 //
 // Scores are in 1/64 pawn from the side to move's view. Depths are in
 // twelfths of a ply. One Searcher runs one search at a time; everything it
@@ -135,6 +137,7 @@ private:
     int length = 0;
     int value = 0;
     int bound = SCORE_EXACT;
+    int depth = 0;          // the depth it was searched to, in plies
     int root_position = -1; // the move's position in root_list
   };
 
@@ -163,11 +166,6 @@ private:
   // Searcher.cpp: the driver.
   void iterate();
   int aspirationSearch(int centre, bool drawnRoot, bool mainLine);
-  int searchRootLines(int lines, bool drawnRoot);
-  void storeLine(RootLine& line);
-  void restoreLine(const RootLine& line);
-  void reportLines(int count);
-  void playStrengthChoice();
   // A paced search at a limited strength waits, ready to stop, until a
   // person-like time has passed (PacedThinkingTime).
   void waitAsAPersonWould();
@@ -184,6 +182,16 @@ private:
   void onSearchTimer();
   bool startTimer();
   void stopTimer();
+
+  // SearchLines.cpp: the root lines.
+  int searchRootLines(int lines, bool drawnRoot);
+  void storeLine(RootLine& line);
+  void restoreLine(const RootLine& line);
+  void trustRootMove(const Move& move, int score);
+  void restoreTrustedResult();
+  void reportLines(int count);
+  void playStrengthChoice();
+
   void countNode() {
     nodes.store(nodes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     ++nodes_since_check;
@@ -223,6 +231,15 @@ private:
   RootLine* lines_done = nullptr;
   RootLine* lines_current = nullptr;
   int lines_done_count = 0;
+  // What a search stopped in the middle of a depth reports: the latest root
+  // result with an exact score, either the last completed depth's best line or
+  // a root move of the running depth searched to the end with the full window.
+  RootLine trusted_line;
+  bool tracking_root_moves = false; // the running root search is over every root move: its exact scores are trusted
+  bool depth_unfinished = false;    // the search stopped before the running depth had an exact score
+  Move fail_high_move = NO_MOVE;    // the root move that failed high at the running depth, if one did
+  bool ended_by_stop = false;       // the last aspiration search ended by the time or a stop, not by a rule
+
   int mate_plies = 0; // a mate search: the longest mate wanted, in plies; 0 otherwise
   int sel_depth = 0;  // the deepest ply reached in this iteration
   std::uint32_t check_interval = TIME_CHECK_NODES;

@@ -23,6 +23,12 @@ constexpr double INACCURACY_DROP = 0.1;
 constexpr double MISTAKE_DROP = 0.2;
 constexpr double BLUNDER_DROP = 0.3;
 
+// A forced mate let in or let go is marked by the mover's score on the other
+// side of it (before a mate let in, after a mate let go, turned to the mover's
+// loss): above -7 pawns a blunder, above -10 a mistake, else an inaccuracy.
+constexpr int MATE_BLUNDER_MARGIN = 7 * SCORE_UNITS_PER_PAWN;
+constexpr int MATE_MISTAKE_MARGIN = 10 * SCORE_UNITS_PER_PAWN;
+
 constexpr int INACCURACY_NAG = 6;
 constexpr int MISTAKE_NAG = 2;
 constexpr int BLUNDER_NAG = 4;
@@ -43,6 +49,16 @@ constexpr double MAX_WEIGHT = 12;
 constexpr double HARMONIC_FLOOR = 1;
 
 bool isMate(int value) { return std::abs(value) > MATE_BOUND; }
+bool isMateFor(int value) { return value > MATE_BOUND; }
+bool isMateAgainst(int value) { return value < -MATE_BOUND; }
+
+// The mark of a mate let in or let go, from the mover's score on the other
+// side of it: the less the mover had to lose, the more the mate cost.
+MoveJudgement judgementOfMateTurn(int otherValue) {
+  if (otherValue > -MATE_BLUNDER_MARGIN) return MoveJudgement::Blunder;
+  if (otherValue > -MATE_MISTAKE_MARGIN) return MoveJudgement::Mistake;
+  return MoveJudgement::Inaccuracy;
+}
 
 double mean(const double* first, const double* last) {
   double sum = 0;
@@ -105,7 +121,15 @@ MoveJudgement JudgementOfDrop(double chancesDrop) {
 MoveJudgement JudgeMove(const JudgedMove& move) {
   // Known theory and moves without choice say nothing about the player.
   if (move.fromBook || move.forced) return MoveJudgement::None;
-  return JudgementOfDrop(WinningChances(move.bestValue) - WinningChances(move.playedValue));
+  const int before = move.bestValue, after = move.playedValue;
+  // Walking into a forced mate weighs by how the mover stood before it.
+  if (isMateAgainst(after) && !isMateAgainst(before)) return judgementOfMateTurn(before);
+  // Letting one's own forced mate go weighs by how much of the win is left.
+  if (isMateFor(before) && !isMateFor(after)) return judgementOfMateTurn(-after);
+  // A mate only put off, or hastened, changes nothing of the result.
+  if ((isMateAgainst(before) && isMateAgainst(after)) || (isMateFor(before) && isMateFor(after)))
+    return MoveJudgement::None;
+  return JudgementOfDrop(WinningChances(before) - WinningChances(after));
 }
 
 double MoveAccuracy(double winBefore, double winAfter) {

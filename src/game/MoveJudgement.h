@@ -33,7 +33,12 @@ struct JudgedMove {
   bool fromBook = false;
   bool forced = false; // the only legal move
 };
-// The mark a move earns; book and forced moves are never marked.
+// The mark a move earns; book and forced moves are never marked. A move that
+// lets in a forced mate is a blunder when the mover stood above -7 pawns
+// before it, a mistake above -10, else an inaccuracy; one that lets the
+// mover's own forced mate go is judged alike from its score after the move
+// (below +7 pawns a blunder, below +10 a mistake). A mate only delayed, for
+// either side, is not marked; any other move by the chances it loses.
 MoveJudgement JudgeMove(const JudgedMove& move);
 
 // A move's accuracy, 0 to 100, from the mover's win percentage before and after it:

@@ -155,6 +155,35 @@ TEST(UciSession, HashFullCountsOnlyTheEntriesOfTheRunningSearch) {
   for (long long permille : after) EXPECT_LE(permille, 1000);
 }
 
+// A search stopped in the middle of a depth (by "go nodes" here, as by "stop"
+// or the clock) may have shown a bound or another move last, or, with several
+// lines, nothing of the unfinished depth: its last line for the best move
+// gives the exact score and the line the move stands on.
+TEST(UciSession, AStoppedSearchEndsOnTheLineOfItsMove) {
+  constexpr long long FIRST_NODE_LIMIT = 20000, LAST_NODE_LIMIT = 250000;
+  for (const char* multiPv : {"1", "3"}) {
+    for (long long nodes = FIRST_NODE_LIMIT; nodes <= LAST_NODE_LIMIT; nodes = nodes * 5 / 4) {
+      SCOPED_TRACE(std::string("MultiPV ") + multiPv + ", go nodes " + std::to_string(nodes));
+      const auto lines = runSession({std::string("setoption name MultiPV value ") + multiPv,
+                                     "position fen 2rq1rk1/pp1bppbp/2np1np1/8/3NP3/1BN1BP2/PPPQ2PP/2KR3R b - - 0 11",
+                                     "go nodes " + std::to_string(nodes)},
+                                    UciSessionLimits{});
+      const auto bestMove = std::find_if(lines.begin(), lines.end(),
+                                         [](const std::string& line) { return line.rfind("bestmove ", 0) == 0; });
+      ASSERT_NE(bestMove, lines.end());
+      std::string last;
+      for (auto line = lines.begin(); line != bestMove; ++line)
+        if (!pvOf(*line).empty() && fieldOf(*line, "multipv") == 1) last = *line;
+      ASSERT_FALSE(last.empty());
+      EXPECT_EQ(last.find("bound"), std::string::npos) << last;
+      std::istringstream words(*bestMove);
+      std::string keyword, move;
+      words >> keyword >> move;
+      EXPECT_EQ(pvOf(last).rfind(move + ' ', 0), 0u) << last << '\n' << *bestMove;
+    }
+  }
+}
+
 TEST(UciSession, PerftCountsEachMoveAndTheTotal) {
   const auto lines = runSession({"position startpos", "go perft 2"});
   EXPECT_EQ(countStarting(lines, "e2e4: 20"), 1);
@@ -397,6 +426,53 @@ TEST(UciInfoDisplay, ARepeatedLineIsShownOnce) {
   const auto lines = splitLines(out.str());
   ASSERT_EQ(lines.size(), 4u) << out.str();
   EXPECT_EQ(display.expectedReply(stats.best_line[0]), NO_MOVE); // a line of one move has no reply
+}
+
+// A search's record at its end is shown only when the last line of its best
+// move gave another depth, score, bound or first move.
+TEST(UciInfoDisplay, TheResultIsShownWhenTheLastLineSaysOtherwise) {
+  const struct {
+    const char* name;
+    SearchStats last;
+    const char* lastMoves;
+    SearchStats result;
+    const char* resultMoves;
+    bool shown;
+  } cases[] = {
+      {"the same finding, more nodes, a longer line", statsWith(6, 20, 1000), "e2e4", statsWith(6, 20, 5000),
+       "e2e4 e7e5", false},
+      {"a bound shown last", statsWith(7, 60, 2000, SCORE_LOWER_BOUND), "d2d4", statsWith(6, 20, 3000), "e2e4", true},
+      {"another move of the same depth and score", statsWith(7, 20, 2000), "d2d4", statsWith(7, 20, 3000), "e2e4",
+       true},
+      {"the depth before", statsWith(7, 20, 2000), "e2e4", statsWith(6, 20, 3000), "e2e4", true},
+  };
+  auto withLine = [](SearchStats stats, const char* text) {
+    Position position;
+    std::istringstream moves(text);
+    int count = 0;
+    for (std::string move; moves >> move; ++count) {
+      stats.best_line[count] = ParseEngineMove(position, move);
+      MakeMove(position, stats.best_line[count]);
+    }
+    stats.best_line[count] = NO_MOVE;
+    return stats;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream out;
+    UciOutput output(out);
+    UciInfoDisplay display(output);
+    display.startSearch();
+    display.showProgress(withLine(c.last, c.lastMoves));
+    display.showResult(withLine(c.result, c.resultMoves));
+    display.finishSearch();
+    const auto lines = splitLines(out.str());
+    ASSERT_EQ(lines.size(), c.shown ? 2u : 1u) << out.str();
+    if (c.shown) {
+      EXPECT_EQ(fieldOf(lines.back(), "depth"), c.result.depth);
+      EXPECT_EQ(pvOf(lines.back()), std::string(c.resultMoves) + ' ');
+    }
+  }
 }
 
 // What the display is told, in order: a report, or the once-a-second node count.

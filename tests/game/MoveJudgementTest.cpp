@@ -1,5 +1,6 @@
 // The review arithmetic: winning chances of a score, the marks a lost chance
-// earns, move accuracy, the volatility weights and each player's accuracy.
+// or a forced mate let in or let go earns, move accuracy, the volatility
+// weights and each player's accuracy.
 
 #include "game/MoveJudgement.h"
 
@@ -94,6 +95,44 @@ TEST(MoveJudgement, MovesAreJudgedByTheChancesTheyLose) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(JudgeMove(c.move), c.judgement);
+  }
+}
+
+// A forced mate let in is marked by the mover's score before it, one's own
+// forced mate let go by the score after it; by the chances alone a mate let in
+// from -8 pawns or a mate let go for +8 would cost under 0.1 and go unmarked.
+TEST(MoveJudgement, MatesLetInOrLetGoAreMarkedByWhatWasLeft) {
+  constexpr int PAWN = JUDGEMENT_PAWN;
+  constexpr int MATED_IN_2 = -(MATE - 4), MATED_IN_5 = -(MATE - 10);
+  constexpr int MATE_IN_1 = MATE_NEXT_PLY, MATE_IN_4 = MATE - 7;
+  const struct {
+    const char* name;
+    int before, after; // for the mover
+    MoveJudgement judgement;
+  } cases[] = {
+      {"lets in a mate from a won position", 8 * PAWN, MATED_IN_2, MoveJudgement::Blunder},
+      {"lets in a mate from -6.98", -7 * PAWN + 1, MATED_IN_2, MoveJudgement::Blunder},
+      {"lets in a mate from -7", -7 * PAWN, MATED_IN_5, MoveJudgement::Mistake},
+      {"lets in a mate from -9.98", -10 * PAWN + 1, MATED_IN_2, MoveJudgement::Mistake},
+      {"lets in a mate from -10", -10 * PAWN, MATED_IN_2, MoveJudgement::Inaccuracy},
+      {"lets in a mate from -15", -15 * PAWN, MATED_IN_2, MoveJudgement::Inaccuracy},
+      {"lets its mate go and gets mated", MATE_IN_4, MATED_IN_2, MoveJudgement::Blunder},
+      {"lets its mate go for -3", MATE_IN_1, -3 * PAWN, MoveJudgement::Blunder},
+      {"lets its mate go for +6.98", MATE_IN_1, 7 * PAWN - 1, MoveJudgement::Blunder},
+      {"lets its mate go for +7", MATE_IN_4, 7 * PAWN, MoveJudgement::Mistake},
+      {"lets its mate go for +9.98", MATE_IN_1, 10 * PAWN - 1, MoveJudgement::Mistake},
+      {"lets its mate go for +10", MATE_IN_1, 10 * PAWN, MoveJudgement::Inaccuracy},
+      {"lets its mate go for +20", MATE_IN_4, 20 * PAWN, MoveJudgement::Inaccuracy},
+      {"puts off being mated", MATED_IN_2, MATED_IN_5, MoveJudgement::None},
+      {"hastens being mated", MATED_IN_5, MATED_IN_2, MoveJudgement::None},
+      {"mates more slowly", MATE_IN_1, MATE_IN_4, MoveJudgement::None},
+      {"finds a mate the engine had not seen", PAWN, MATE_IN_4, MoveJudgement::None},
+      {"escapes a mate the engine had seen", MATED_IN_2, -5 * PAWN, MoveJudgement::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(JudgeMove({c.before, c.after}), c.judgement);
+    EXPECT_EQ(JudgeMove({c.before, c.after, true, false}), MoveJudgement::None); // from the book
   }
 }
 
