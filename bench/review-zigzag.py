@@ -27,7 +27,7 @@ import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 DEFAULT_GAMES = ROOT / "bench" / "data" / "amateur-games.pgn"
-DEFAULT_CLI = ROOT / "build" / "rel" / "tarn-cli"
+DEFAULT_CLI = ROOT / "build" / "release" / "tarn-cli"
 JUMP_PAWNS = 0.3
 
 EVAL = re.compile(r"\[%eval\s+([^\]\s]+)\s*\]")
