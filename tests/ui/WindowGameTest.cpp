@@ -62,8 +62,7 @@ TEST_F(WindowGameTest, ThePauseItemFollowsTheClocks) {
        true, false, true},
       {"paused", [&] { frame().run(Command::ClockPause); }, false, true, true},
       {"resumed", [&] { frame().run(Command::ClockPause); }, true, false, true},
-      {"a game read is looked at: no clock, nothing to pause", [&] { openGame("1. d4 d5 *\n"); }, false, false,
-       false},
+      {"a game read is looked at: no clock, nothing to pause", [&] { openGame("1. d4 d5 *\n"); }, false, false, false},
       {"Pause does nothing there", [&] { frame().run(Command::ClockPause); }, false, false, false},
   };
   for (const Step& step : steps) {
