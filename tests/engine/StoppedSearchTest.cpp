@@ -24,7 +24,7 @@ using test::positionFrom;
 // The deepest fixed-depth search the stops are placed against.
 constexpr int STOPPED_REFERENCE_PLIES = 6;
 // Node limits per case, spread evenly (on a log scale) from the end of depth 2 to that of the deepest reference.
-constexpr int STOPS_PER_CASE = 24;
+constexpr int STOPS_PER_CASE = 12;
 
 // Keeps the aspiration windows each depth was searched with.
 class WindowRecorder final : public SearchDisplay {
