@@ -43,7 +43,6 @@ void CountdownClock::reset() {
   }
   used_.fill(0);
   running_ = NO_SIDE;
-  paused_ = NO_SIDE;
 }
 
 std::int64_t CountdownClock::remaining(int side, std::int64_t nowMs) const {
@@ -62,7 +61,6 @@ void CountdownClock::start(int side, std::int64_t nowMs) {
     left_[std::size_t(running_)] = remaining(running_, nowMs);
   }
   running_ = side;
-  paused_ = NO_SIDE;
   since_ = nowMs;
 }
 
@@ -83,15 +81,7 @@ void CountdownClock::pause(std::int64_t nowMs) {
   if (running_ == NO_SIDE) return;
   used_[std::size_t(running_)] = used(running_, nowMs);
   left_[std::size_t(running_)] = remaining(running_, nowMs);
-  paused_ = running_;
   running_ = NO_SIDE;
-}
-
-void CountdownClock::resume(std::int64_t nowMs) {
-  if (paused_ == NO_SIDE) return;
-  running_ = paused_;
-  paused_ = NO_SIDE;
-  since_ = nowMs;
 }
 
 std::string CountdownText(std::int64_t remainingMs) {

@@ -49,9 +49,8 @@ public:
   void moveMade(std::int64_t nowMs);
   // Adds the side's increment to its time (a move made while its clock was stopped).
   void addIncrement(int side);
-  // Stops the running clock, charging its time; resume starts it again.
+  // Stops the running clock, charging its time; start runs a side's clock again.
   void pause(std::int64_t nowMs);
-  void resume(std::int64_t nowMs);
 
   // The time left, never below 0; a side without a limit has UNLIMITED_MS.
   std::int64_t remaining(int side, std::int64_t nowMs) const;
@@ -61,7 +60,6 @@ public:
   bool flagFell(int side, std::int64_t nowMs) const { return limited(side) && remaining(side, nowMs) == 0; }
   bool low(int side, std::int64_t nowMs) const { return limited(side) && remaining(side, nowMs) < LOW_TIME_MS; }
   int running() const { return running_; }
-  bool paused() const { return paused_ != NO_SIDE; }
   const ClockControl& control(int side) const { return controls_[std::size_t(side)]; }
   const std::array<ClockControl, 2>& controls() const { return controls_; }
   // Sets the time left of each side, as read from a game kept after a crash.
@@ -75,7 +73,6 @@ private:
   std::array<std::int64_t, 2> left_{}; // [BLACK], [WHITE], as of `since_` for the running side
   std::array<std::int64_t, 2> used_{}; // the same for the time used
   int running_ = NO_SIDE;
-  int paused_ = NO_SIDE; // the side whose clock a pause stopped
   std::int64_t since_ = 0;
 };
 

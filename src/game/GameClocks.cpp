@@ -62,12 +62,12 @@ void GameClocks::playersChanged(const Players& players) {
 }
 
 void GameClocks::moveMade(int mover) {
-  if (countdown_) {
-    // The mover's time is charged up to now; the next side's clock runs only when follow() says so.
-    if (countdown_->running() == mover) countdown_->pause(now());
-    // The increment goes with a move whose clock ran (not a person's first move).
-    if (ranForMove_[std::size_t(mover)]) countdown_->addIncrement(mover);
-  }
+  // The mover's time is charged with its increment, for a move whose clock ran (not a person's first
+  // move); follow() then says whether the next side's clock runs.
+  if (countdown_ && countdown_->running() == mover)
+    countdown_->moveMade(now());
+  else if (countdown_ && ranForMove_[std::size_t(mover)])
+    countdown_->addIncrement(mover); // its clock stopped before the move: the engine's search had ended
   ranForMove_[std::size_t(mover)] = false;
   begun_[std::size_t(mover)] = true;
   follow();

@@ -115,7 +115,6 @@ void GameController::OnLButtonUp(const Move& move) {
     flagFell(mover);
     return;
   }
-  const bool played = state_.tarnMoves();
   // A game that is over keeps its result whatever is added to it.
   const std::string result = gameOver() ? GameResult(services_.gameLog) : std::string();
   lastMove_ = move;
@@ -125,7 +124,7 @@ void GameController::OnLButtonUp(const Move& move) {
   PlayMove(move, nullptr, true);
   if (!result.empty() && GameResult(services_.gameLog).empty()) services_.gameLog.SetGameResult(result);
   resultAfterPersonMove();
-  if (played && engineToMove()) Compute();
+  if (engineToMove()) Compute();
 }
 
 bool GameController::OnUserMove(int from, int to, int promotion) {

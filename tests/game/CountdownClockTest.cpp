@@ -43,11 +43,11 @@ TEST(CountdownClock, MovesChargeTheMoverAndAddItsIncrement) {
        40 * SECOND,
        30 * SECOND,
        WHITE},
-      {"a pause stops the time, resume goes on",
+      {"a pause stops the time, a start goes on",
        {5, 3},
        [](CountdownClock& c) {
          c.pause(30 * SECOND);
-         c.resume(90 * SECOND);
+         c.start(WHITE, 90 * SECOND);
        },
        100 * SECOND,
        5 * MINUTE - 40 * SECOND,
